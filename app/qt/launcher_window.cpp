@@ -149,9 +149,12 @@ void Form1::Load(const DetectionSeams& detection) {
 
 void Form1::ShowCentred() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    // The frame's size is not known until the window manager has framed
+    // the window, so the inner area is what gets centred. setGeometry (not
+    // move) places the inner area itself, exactly.
+    QRect inner(QPoint(0, 0), size());
+    inner.moveCenter(screen->availableGeometry().center());
+    setGeometry(inner);
   }
   control(kControls.front().id)->setFocus(Qt::OtherFocusReason);
   show();

@@ -1,0 +1,197 @@
+// The Linux side of the three places where the launcher touches the
+// system: the existence test, the application folder and the tool start.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/file_system.h"
+#include "app/runtime_error.h"
+#include "launch/process_launch.h"
+
+namespace ashveil {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ashveil.XXXXXX");
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct ProbeCase {
+  const char* name;
+  const char* path;  // Relative to the fixture folder.
+  Probe expected;
+};
+
+class ProbeFileCases : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
+  TempFolder folder;
+  const fs::path& root = folder.path();
+  fs::create_directory(root / "distr");
+  std::ofstream(root / "distr" / "eduke32.exe") << "engine";
+  fs::create_directory(root / "distr" / "folder.exe");
+  fs::create_symlink(root / "distr" / "eduke32.exe", root / "distr" / "link.exe");
+  fs::create_symlink(root / "distr" / "gone.exe", root / "distr" / "dangling.exe");
+  fs::create_symlink(root / "distr" / "loop.exe", root / "distr" / "loop.exe");
+  const ProbeCase& c = GetParam();
+  EXPECT_EQ(ProbeFile((root / c.path).string()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, ProbeFileCases,
+    testing::Values(
+        ProbeCase{"RegularFile", "distr/eduke32.exe", Probe::kFound},
+        ProbeCase{"LinkToAFileCounts", "distr/link.exe", Probe::kFound},
+        ProbeCase{"DoubleSeparatorIsTheSamePlace", "distr//eduke32.exe",
+                  Probe::kFound},
+        ProbeCase{"Missing", "distr/mapster32.exe", Probe::kNotFound},
+        ProbeCase{"MissingFolder", "nothing/eduke32.exe", Probe::kNotFound},
+        ProbeCase{"FolderNamedLikeTool", "distr/folder.exe",
+                  Probe::kNotFound},
+        ProbeCase{"DanglingLink", "distr/dangling.exe", Probe::kNotFound},
+        ProbeCase{"PathThroughAFile", "distr/eduke32.exe/x.exe",
+                  Probe::kNotFound},
+        ProbeCase{"LinkLoopIsAFailedTest", "distr/loop.exe", Probe::kFailed}),
+    [](const testing::TestParamInfo<ProbeCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(ProbeFile, ANameTooLongIsAFailedTest) {
+  EXPECT_EQ(ProbeFile("/" + std::string(5000, 'x')), Probe::kFailed);
+}
+
+TEST(ApplicationFolder, IsTheFolderOfTheRunningExecutable) {
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(ApplicationFolder(), exe.parent_path().string());
+  EXPECT_NE(ApplicationFolder().back(), '/');
+  EXPECT_EQ(PathSeparator(), "/");
+}
+
+// Starts tools for real, in a game folder of its own, with the stand-in
+// tool copied in as distr/eduke32.exe.
+class StartProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(game_.path() / "distr");
+    fs::copy_file(ASHVEIL_STAND_IN_TOOL, game_.path() / "distr" / "eduke32.exe");
+    saved_cwd_ = fs::current_path();
+    fs::current_path(game_.path());
+    record_ = (game_.path() / "record.txt").string();
+    setenv("ASHVEIL_STAND_IN_RECORD", record_.c_str(), 1);
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd_);
+    unsetenv("ASHVEIL_STAND_IN_RECORD");
+  }
+
+  // The stand-in's record, once it has appeared.
+  std::map<std::string, std::string> WaitForRecord() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(record_) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::map<std::string, std::string> fields;
+    std::ifstream in(record_);
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto equals = line.find('=');
+      fields[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return fields;
+  }
+
+  std::string Failure(const std::string& command_line) {
+    try {
+      StartProcess(command_line, kNormalFocusWindowStyle);
+    } catch (const RuntimeError& error) {
+      return error.what();
+    }
+    return "started";
+  }
+
+  TempFolder game_;
+  fs::path saved_cwd_;
+  std::string record_;
+};
+
+TEST_F(StartProcessTest, StartsTheRelativePathWithTheWindowsArgv) {
+  StartProcess(
+      "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
+      kNormalFocusWindowStyle);
+  auto record = WaitForRecord();
+  EXPECT_EQ(record["cwd"], game_.path().string());
+  EXPECT_EQ(record["argc"], "7");
+  EXPECT_EQ(record["argv[0]"], "distr/eduke32.exe");
+  EXPECT_EQ(record["argv[1]"], "-game_dir");
+  EXPECT_EQ(record["argv[2]"], "Data");
+  EXPECT_EQ(record["argv[5]"], "-cfg");
+  // The stand-in writes a backslash as two.
+  EXPECT_EQ(record["argv[6]"], "Data\\\\ashv.cfg");
+  // A session of its own, and none of the launcher's descriptors.
+  EXPECT_EQ(record["sid"], record["pid"]);
+  EXPECT_EQ(record["extra_fds"], "");
+}
+
+TEST_F(StartProcessTest, InheritsNoDescriptorEvenWithoutCloseOnExec) {
+  const int leaked = open("/dev/null", O_RDONLY);  // No O_CLOEXEC.
+  ASSERT_GE(leaked, 3);
+  StartProcess("distr\\eduke32.exe", kNormalFocusWindowStyle);
+  auto record = WaitForRecord();
+  close(leaked);
+  EXPECT_EQ(record["argc"], "1");
+  EXPECT_EQ(record["extra_fds"], "");
+}
+
+TEST_F(StartProcessTest, FailuresNameTheToolAndTheReason) {
+  std::ofstream(game_.path() / "distr" / "plain.exe") << "no x bit";
+  std::ofstream(game_.path() / "distr" / "script.exe") << "echo no interpreter line\n";
+  fs::permissions(game_.path() / "distr" / "script.exe", fs::perms::owner_all);
+  EXPECT_EQ(Failure("distr\\mapster32.exe -x"),
+            "Could not start \"distr/mapster32.exe\": No such file or directory");
+  EXPECT_EQ(Failure("distr\\plain.exe"),
+            "Could not start \"distr/plain.exe\": Permission denied");
+  EXPECT_EQ(Failure("distr\\script.exe"),
+            "Could not start \"distr/script.exe\": Exec format error");
+  fs::create_directory(game_.path() / "distr" / "folder.exe");
+  EXPECT_EQ(Failure("distr\\folder.exe"),
+            "Could not start \"distr/folder.exe\": Permission denied");
+}
+
+TEST_F(StartProcessTest, NeverLooksUpTheToolOnPath) {
+  // A tool that exists only on PATH, not under the working directory.
+  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::string on_path = (game_.path() / "distr").string();
+  setenv("PATH", on_path.c_str(), 1);
+  const std::string failure = Failure("eduke32.exe -x");
+  setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_EQ(failure, "Could not start \"eduke32.exe\": No such file or directory");
+  EXPECT_FALSE(fs::exists(record_));
+}
+
+}  // namespace
+}  // namespace ashveil

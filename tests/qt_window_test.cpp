@@ -1,0 +1,386 @@
+// The Linux window, built offscreen from the form description and driven
+// through its real widgets.
+#include "app/qt/launcher_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/form.h"
+#include "web/links.h"
+
+namespace ashveil {
+namespace {
+
+std::vector<std::string> events;
+
+void RecordStart(const std::string& command_line, int window_style) {
+  events.push_back("start[" + command_line + "] " +
+                   std::to_string(window_style));
+}
+void RecordEnd() { events.push_back("end"); }
+void* RecordShell(void*, const char*, const char* file, const char*,
+                  const char*, int) {
+  events.push_back(std::string("shell[") + file + "]");
+  return nullptr;
+}
+ShellExecuteFunction BindRecorder() { return RecordShell; }
+
+// The application folder the detection sees in a test.
+std::string test_folder;
+std::string TestFolder() { return test_folder; }
+
+DetectionSeams FindNothing() {
+  DetectionSeams seams;
+  seams.probe_file = [](const std::string&) { return Probe::kNotFound; };
+  return seams;
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override { events.clear(); }
+
+  QPushButton* Button(ControlId id) {
+    return static_cast<QPushButton*>(form_.control(id));
+  }
+  QLineEdit* Line() {
+    return static_cast<QLineEdit*>(form_.control(ControlId::kText1));
+  }
+  void ShowAndActivate() {
+    form_.ShowCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  }
+
+  Form1 form_{LauncherSeams{RecordStart, RecordEnd, BindRecorder}};
+};
+
+TEST_F(WindowTest, WindowIsFixedTitledDarkBlueWithOnlyAClose) {
+  EXPECT_EQ(form_.windowTitle(), QStringLiteral("Ashveil Launcher"));
+  EXPECT_EQ(form_.size(), QSize(401, 215));
+  EXPECT_EQ(form_.minimumSize(), QSize(401, 215));
+  EXPECT_EQ(form_.maximumSize(), QSize(401, 215));
+  const Qt::WindowFlags flags = form_.windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(form_.palette().color(QPalette::Window), QColor(2, 0, 66));
+  EXPECT_FALSE(form_.windowIcon().isNull());
+  EXPECT_EQ(form_.windowIcon().availableSizes().size(), 3);
+}
+
+struct Expected {
+  ControlId id;
+  const char* class_name;
+  QRect pixels;
+  const char* text;
+  bool enabled;
+};
+
+// The pixel positions are written out here rather than computed, so that a
+// slip in the form description shows up as a test failure.
+const Expected kExpected[] = {
+    {ControlId::kPicture1, "QWidget", {8, 8, 385, 105}, "", true},
+    {ControlId::kText1, "QLineEdit", {8, 120, 385, 21},
+     "-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ", true},
+    {ControlId::kCommand1, "QPushButton", {96, 148, 209, 61}, "Play Ashveil",
+     false},
+    {ControlId::kCommand2, "QPushButton", {312, 148, 81, 25}, "Mapster32",
+     false},
+    {ControlId::kCommand3, "QPushButton", {312, 184, 81, 25}, "Exit", true},
+    {ControlId::kLabel1, "QLabel", {272, 4, 113, 21},
+     "Launcher by [Velk\u00ae]", true},
+    {ControlId::kCommand4, "QPushButton", {8, 184, 81, 25}, "Donate", true},
+    {ControlId::kCommand5, "QPushButton", {8, 148, 81, 25}, "My website",
+     true},
+};
+
+TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsTextAndState) {
+  for (const Expected& e : kExpected) {
+    QWidget* widget = form_.control(e.id);
+    ASSERT_NE(widget, nullptr);
+    const std::string name(GetControl(e.id).name);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(widget->objectName().toStdString(), name);
+    EXPECT_STREQ(widget->metaObject()->className(), e.class_name);
+    EXPECT_EQ(widget->geometry(), e.pixels);
+    EXPECT_EQ(widget->isEnabled(), e.enabled);
+    QString text;
+    if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) text = line->text();
+    EXPECT_EQ(text.toStdString(), e.text);
+  }
+  EXPECT_NE(dynamic_cast<BannerBox*>(form_.control(ControlId::kPicture1)),
+            nullptr);
+  EXPECT_EQ(form_.control(ControlId::kLabel1)->parentWidget(),
+            form_.control(ControlId::kPicture1));
+  EXPECT_EQ(Line()->text().size(), 51);
+  EXPECT_TRUE(Line()->text().endsWith(QLatin1Char(' ')));
+  EXPECT_EQ(static_cast<QLabel*>(form_.control(ControlId::kLabel1))
+                ->text()
+                .at(17),
+            QChar(0x00AE));
+}
+
+TEST_F(WindowTest, NoButtonIsTheDefaultAndEachClicksOnEnter) {
+  for (ControlId id : {ControlId::kCommand1, ControlId::kCommand2,
+                       ControlId::kCommand3, ControlId::kCommand4,
+                       ControlId::kCommand5}) {
+    EXPECT_FALSE(Button(id)->isDefault());
+    EXPECT_TRUE(Button(id)->autoDefault());
+  }
+}
+
+TEST_F(WindowTest, BannerSitsTopLeftUnscaledOnBlackWithWhiteCreditOverIt) {
+  QImage banner(QStringLiteral(":/ashveil/banner.bmp"));
+  ASSERT_EQ(banner.size(), QSize(380, 100));
+  form_.Load(FindNothing());
+  const QImage shot =
+      form_.control(ControlId::kPicture1)->grab().toImage().convertToFormat(
+          QImage::Format_RGB32);
+  if (const char* keep = std::getenv("ASHVEIL_KEEP_BANNER_SHOT")) shot.save(keep);
+  ASSERT_EQ(shot.size(), QSize(385, 105));
+  // Away from the label, the box shows the banner pixel for pixel.
+  for (const QPoint p : {QPoint(0, 0), QPoint(379, 99), QPoint(100, 50),
+                         QPoint(0, 99), QPoint(200, 30)}) {
+    EXPECT_EQ(shot.pixel(p), banner.pixel(p)) << p.x() << "," << p.y();
+  }
+  // The strip the banner leaves free, right and bottom, is black.
+  for (const QPoint p : {QPoint(380, 0), QPoint(384, 104), QPoint(0, 100),
+                         QPoint(200, 104)}) {
+    EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::black)) << p.x() << "," << p.y();
+  }
+  // Inside the label's rectangle some pixels are the white of its text
+  // and others still the banner's: the label paints no background.
+  int white = 0;
+  int banner_through = 0;
+  for (int y = 4; y < 25; ++y) {
+    for (int x = 272; x < 380; ++x) {
+      const QColor colour(shot.pixel(x, y));
+      // Anti-aliased glyphs: count the pixels that are nearly white.
+      if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) {
+        ++white;
+      }
+      if (shot.pixel(x, y) == banner.pixel(x, y)) ++banner_through;
+    }
+  }
+  EXPECT_GT(white, 20);
+  EXPECT_GT(banner_through, 500);
+}
+
+TEST_F(WindowTest, TabWalksTheTabOrderSkippingDisabledButtonsAndWraps) {
+  ShowAndActivate();
+  EXPECT_EQ(QApplication::focusWidget(), form_.control(ControlId::kPicture1));
+  const std::vector<ControlId> order = {
+      ControlId::kText1, ControlId::kCommand3, ControlId::kCommand4,
+      ControlId::kCommand5, ControlId::kPicture1, ControlId::kText1};
+  for (ControlId id : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form_.control(id))
+        << GetControl(id).name;
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), form_.control(ControlId::kPicture1));
+}
+
+TEST_F(WindowTest, TabVisitsEnabledToolButtonsInOrder) {
+  form_.Load(FindNothing());
+  Button(ControlId::kCommand1)->setEnabled(true);
+  Button(ControlId::kCommand2)->setEnabled(true);
+  ShowAndActivate();
+  std::vector<std::string> visited;
+  for (int i = 0; i < 8; ++i) {
+    visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(visited,
+            (std::vector<std::string>{"Picture1", "Text1", "Command1",
+                                      "Command2", "Command3", "Command4",
+                                      "Command5", "Picture1"}));
+}
+
+struct KeyCase {
+  const char* name;
+  ControlId focus;
+  Qt::Key key;
+  std::vector<std::string> events;
+};
+
+class WindowKeys : public WindowTest,
+                   public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WindowKeys, KeysClickOnlyTheFocusedButton) {
+  const KeyCase& c = GetParam();
+  Button(ControlId::kCommand1)->setEnabled(true);
+  ShowAndActivate();
+  form_.control(c.focus)->setFocus();
+  QTest::keyClick(form_.control(c.focus), c.key);
+  std::vector<std::string> expected = c.events;
+  for (std::string& e : expected) {
+    if (e == "donate") e = "shell[" + std::string(DonationAddress()) + "]";
+  }
+  EXPECT_EQ(events, expected);
+}
+
+const std::string kPlayDefault =
+    "start[distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg "
+    "Data\\ashv.cfg ] 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboard, WindowKeys,
+    testing::Values(
+        KeyCase{"EnterOnPlayStartsTheEngine", ControlId::kCommand1,
+                Qt::Key_Return, {kPlayDefault, "end"}},
+        KeyCase{"SpaceOnPlayStartsTheEngine", ControlId::kCommand1,
+                Qt::Key_Space, {kPlayDefault, "end"}},
+        KeyCase{"KeypadEnterOnDonateOpensThePage", ControlId::kCommand4,
+                Qt::Key_Enter, {"donate"}},
+        KeyCase{"EnterOnExitEnds", ControlId::kCommand3, Qt::Key_Return,
+                {"end"}},
+        KeyCase{"EnterInTheLineClicksNothing", ControlId::kText1,
+                Qt::Key_Return, {}},
+        KeyCase{"EscapeOnAButtonClicksNothing", ControlId::kCommand1,
+                Qt::Key_Escape, {}},
+        KeyCase{"EscapeInTheLineClicksNothing", ControlId::kText1,
+                Qt::Key_Escape, {}},
+        KeyCase{"EnterOnTheBannerClicksNothing", ControlId::kPicture1,
+                Qt::Key_Return, {}}),
+    [](const testing::TestParamInfo<KeyCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(WindowTest, EscapeLeavesTheWindowOpen) {
+  ShowAndActivate();
+  QTest::keyClick(&form_, Qt::Key_Escape);
+  EXPECT_TRUE(form_.isVisible());
+}
+
+TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
+  Button(ControlId::kCommand2)->setEnabled(true);
+  ShowAndActivate();
+  Line()->setFocus();
+  Line()->selectAll();
+  QTest::keyClicks(Line(), "  -map \"a b.map\" & | x ");
+  QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "start[distr\\mapster32.exe   -map \"a b.map\" & | x ] 1",
+                        "end"}));
+}
+
+TEST_F(WindowTest, DisabledToolButtonsDeliverNoClick) {
+  form_.Load(FindNothing());
+  ShowAndActivate();
+  QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
+  QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
+  ShowAndActivate();
+  QTest::mouseClick(Button(ControlId::kCommand5), Qt::LeftButton);
+  QTest::mouseClick(Button(ControlId::kCommand5), Qt::LeftButton);
+  QTest::mouseClick(Button(ControlId::kCommand4), Qt::LeftButton);
+  const std::string website = "shell[" + std::string(WebsiteAddress()) + "]";
+  const std::string donate = "shell[" + std::string(DonationAddress()) + "]";
+  EXPECT_EQ(events, (std::vector<std::string>{website, website, donate}));
+  EXPECT_TRUE(form_.isVisible());
+  EXPECT_TRUE(Button(ControlId::kCommand4)->isEnabled());
+  EXPECT_TRUE(Button(ControlId::kCommand5)->isEnabled());
+}
+
+TEST_F(WindowTest, OpenSiteIsThePublicWayToTheShell) {
+  form_.OpenSite("http:\\\\somewhere.example");
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"shell[http:\\\\somewhere.example]"}));
+}
+
+TEST_F(WindowTest, WindowOpensCentredOnTheScreen) {
+  ShowAndActivate();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint offset = form_.geometry().center() - screen.center();
+  EXPECT_LE(std::abs(offset.x()), 1);
+  EXPECT_LE(std::abs(offset.y()), 1);
+}
+
+// Detection over real folders, through the window's load event.
+struct FolderCase {
+  const char* name;
+  std::vector<std::string> files;    // Under distr/.
+  std::vector<std::string> folders;  // Under distr/.
+  std::vector<std::string> loops;    // Symbolic links to themselves.
+  bool editor_enabled;
+  bool engine_enabled;
+};
+
+class WindowDetection : public WindowTest,
+                        public testing::WithParamInterface<FolderCase> {};
+
+TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
+  const FolderCase& c = GetParam();
+  QTemporaryDir game;
+  ASSERT_TRUE(game.isValid());
+  const std::string root = game.path().toStdString();
+  const std::string distr = root + "/distr";
+  ASSERT_EQ(mkdir(distr.c_str(), 0755), 0);
+  for (const std::string& f : c.files) std::ofstream(distr + "/" + f) << "x";
+  for (const std::string& f : c.folders) {
+    ASSERT_EQ(mkdir((distr + "/" + f).c_str(), 0755), 0);
+  }
+  for (const std::string& f : c.loops) {
+    const std::string path = distr + "/" + f;
+    ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
+  }
+  test_folder = root;
+  DetectionSeams seams;
+  seams.application_folder = TestFolder;
+  form_.Load(seams);
+  EXPECT_EQ(Button(ControlId::kCommand2)->isEnabled(), c.editor_enabled);
+  EXPECT_EQ(Button(ControlId::kCommand1)->isEnabled(), c.engine_enabled);
+  // The other buttons are always there for the player.
+  for (ControlId id :
+       {ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5}) {
+    EXPECT_TRUE(Button(id)->isEnabled());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, WindowDetection,
+    testing::Values(
+        FolderCase{"BothTools", {"eduke32.exe", "mapster32.exe"}, {}, {},
+                   true, true},
+        FolderCase{"OnlyTheEditor", {"mapster32.exe"}, {}, {}, true, false},
+        FolderCase{"OnlyTheEngine", {"eduke32.exe"}, {}, {}, false, true},
+        FolderCase{"Neither", {}, {}, {}, false, false},
+        FolderCase{"FolderNamedLikeToolIsNotFound", {"mapster32.exe"},
+                   {"eduke32.exe"}, {}, true, false},
+        FolderCase{"LinkLoopAtAToolsPathEnablesItsButton", {},
+                   {}, {"eduke32.exe"}, false, true},
+        FolderCase{"ToolsWithOtherCaseAreNotFound",
+                   {"EDUKE32.EXE", "Mapster32.exe"}, {}, {}, false, false}),
+    [](const testing::TestParamInfo<FolderCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace ashveil
+
+int main(int argc, char** argv) {
+  // Offscreen: no display is needed, and nothing flashes on a desktop.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
