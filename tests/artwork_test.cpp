@@ -1,0 +1,350 @@
+// Checks the committed artwork in assets/: that it is exactly what
+// make_artwork draws today, and that the banner, the icon file, the PNGs and
+// the Windows resource pieces have the layout the builds rely on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifndef ASHVEIL_ASSETS_DIR
+#error "Define ASHVEIL_ASSETS_DIR as the path of the source tree's assets folder."
+#endif
+#ifndef ASHVEIL_MAKE_ARTWORK
+#error "Define ASHVEIL_MAKE_ARTWORK as the path of the built make_artwork program."
+#endif
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::filesystem::path kAssets = ASHVEIL_ASSETS_DIR;
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The readers return 0 past the end, so a truncated file fails the field
+// checks instead of reading out of bounds.
+std::uint32_t U8(const Bytes& bytes, std::size_t at) { return at < bytes.size() ? bytes[at] : 0u; }
+
+std::uint32_t U16(const Bytes& bytes, std::size_t at) {
+  return U8(bytes, at) | (U8(bytes, at + 1) << 8);
+}
+
+std::uint32_t U32(const Bytes& bytes, std::size_t at) {
+  return U16(bytes, at) | (U16(bytes, at + 2) << 16);
+}
+
+std::uint32_t U32BigEndian(const Bytes& bytes, std::size_t at) {
+  return (U8(bytes, at) << 24) | (U8(bytes, at + 1) << 16) | (U8(bytes, at + 2) << 8) |
+         U8(bytes, at + 3);
+}
+
+// Describes where two byte strings first differ, or returns "" when they
+// are equal; comparing whole files with EXPECT_EQ would print every byte.
+std::string FirstDifference(const Bytes& made, const Bytes& committed) {
+  if (made == committed) return "";
+  std::size_t at = 0;
+  while (at < made.size() && at < committed.size() && made[at] == committed[at]) ++at;
+  return "sizes " + std::to_string(made.size()) + " (made) and " +
+         std::to_string(committed.size()) + " (committed), first difference at byte " +
+         std::to_string(at);
+}
+
+const std::vector<std::string>& AssetNames() {
+  static const std::vector<std::string> names = {
+      "banner.bmp",     "ashveil.ico",    "ashveil-16.png", "ashveil-32.png",
+      "ashveil-48.png", "icon-30001.bin", "icon-30002.bin", "icon-30003.bin",
+      "icon-30004.bin", "icon-30005.bin", "icon-30006.bin", "icon-group.bin",
+  };
+  return names;
+}
+
+// The six icon images, in the order the icon file lists them and the
+// resource group names them.
+struct IconImage {
+  int size;
+  int bit_count;
+  int colour_count;  // bColorCount: 0 stands for 256 colours
+};
+
+constexpr IconImage kIconImages[] = {
+    {48, 4, 16}, {32, 4, 16}, {16, 4, 16}, {48, 8, 0}, {32, 8, 0}, {16, 8, 0},
+};
+constexpr std::size_t kIconCount = sizeof(kIconImages) / sizeof(kIconImages[0]);
+constexpr int kFirstIconResourceId = 30001;
+
+std::uint32_t RowBytes(int width, int bit_count) {
+  return static_cast<std::uint32_t>((width * bit_count + 31) / 32 * 4);
+}
+
+std::uint32_t PaletteBytes(const IconImage& image) { return 4u << image.bit_count; }
+
+// The size of a whole icon DIB: header, colour table, colour bitmap and
+// the 1-bit AND mask.
+std::uint32_t DibBytes(const IconImage& image) {
+  return 40u + PaletteBytes(image) +
+         (RowBytes(image.size, image.bit_count) + RowBytes(image.size, 1)) *
+             static_cast<std::uint32_t>(image.size);
+}
+
+TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
+  const std::filesystem::path made = std::filesystem::path(testing::TempDir()) / "ashveil_artwork";
+  std::filesystem::remove_all(made);
+  std::string command = "\"" + std::string(ASHVEIL_MAKE_ARTWORK) + "\" \"" + made.string() + "\"";
+#ifdef _WIN32
+  // cmd.exe strips one pair of quotes from a command line that starts with one.
+  command = "\"" + command + "\"";
+#endif
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  // Every file the generator writes must be committed, and nothing else.
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(made)) {
+    written.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(written, std::set<std::string>(AssetNames().begin(), AssetNames().end()));
+
+  for (const std::string& name : AssetNames()) {
+    EXPECT_EQ(FirstDifference(ReadFile(made / name), ReadFile(kAssets / name)), "")
+        << name << " is not what make_artwork draws now; run it into assets/ again";
+  }
+  std::filesystem::remove_all(made);
+}
+
+TEST(ArtworkTest, BannerIsAnUncompressedBottomUpBitmap) {
+  const Bytes banner = ReadFile(kAssets / "banner.bmp");
+  ASSERT_EQ(banner.size(), 114056u);
+  struct Field {
+    const char* name;
+    std::size_t offset;
+    int width;
+    std::uint32_t expected;
+  };
+  const Field fields[] = {
+      {"bfType", 0, 2, 0x4D42u},  // "BM"
+      {"bfSize", 2, 4, 114056u},
+      {"bfReserved", 6, 4, 0u},
+      {"bfOffBits", 10, 4, 54u},
+      {"biSize", 14, 4, 40u},
+      {"biWidth", 18, 4, 380u},
+      {"biHeight (positive: bottom-up)", 22, 4, 100u},
+      {"biPlanes", 26, 2, 1u},
+      {"biBitCount", 28, 2, 24u},
+      {"biCompression (BI_RGB)", 30, 4, 0u},
+      {"biSizeImage", 34, 4, 114002u},
+      {"biXPelsPerMeter", 38, 4, 3780u},
+      {"biYPelsPerMeter", 42, 4, 3780u},
+      {"biClrUsed", 46, 4, 0u},
+      {"biClrImportant", 50, 4, 0u},
+  };
+  for (const Field& field : fields) {
+    const std::uint32_t value =
+        field.width == 2 ? U16(banner, field.offset) : U32(banner, field.offset);
+    EXPECT_EQ(value, field.expected) << field.name;
+  }
+  EXPECT_EQ(banner[banner.size() - 2], 0u);
+  EXPECT_EQ(banner[banner.size() - 1], 0u);
+}
+
+// The window writes "Launcher by [Velk®]" in white over the banner's top
+// right corner, which only stays readable while that corner is dark.
+TEST(ArtworkTest, BannerKeepsTheCreditCornerDark) {
+  const Bytes banner = ReadFile(kAssets / "banner.bmp");
+  ASSERT_EQ(banner.size(), 114056u);
+  constexpr int kHeight = 100;
+  constexpr std::size_t kRowBytes = 380 * 3;
+  double sum = 0.0;
+  double brightest = 0.0;
+  int count = 0;
+  for (int y = 0; y <= 25; ++y) {
+    // Rows are stored bottom-up, so the top row comes last.
+    const std::size_t row = 54 + static_cast<std::size_t>(kHeight - 1 - y) * kRowBytes;
+    for (int x = 264; x < 380; ++x) {
+      const std::size_t at = row + static_cast<std::size_t>(x) * 3;
+      const double luma = 0.0722 * banner[at] + 0.7152 * banner[at + 1] + 0.2126 * banner[at + 2];
+      sum += luma;
+      brightest = std::max(brightest, luma);
+      ++count;
+    }
+  }
+  EXPECT_LT(sum / count, 32.0);
+  EXPECT_LT(brightest, 64.0);
+}
+
+TEST(ArtworkTest, IconFileHoldsTheSixImagesInOrder) {
+  const Bytes ico = ReadFile(kAssets / "ashveil.ico");
+  EXPECT_EQ(U16(ico, 0), 0u);  // reserved
+  EXPECT_EQ(U16(ico, 2), 1u);  // type: icon
+  ASSERT_EQ(U16(ico, 4), kIconCount);
+
+  // The images follow the directory back to back and end the file.
+  std::uint32_t expected_offset = 6 + 16 * kIconCount;
+  for (std::size_t i = 0; i < kIconCount; ++i) {
+    const IconImage& image = kIconImages[i];
+    SCOPED_TRACE("image " + std::to_string(i) + ": " + std::to_string(image.size) + " px, " +
+                 std::to_string(image.bit_count) + " bpp");
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(U8(ico, entry + 0), static_cast<std::uint32_t>(image.size));  // bWidth
+    EXPECT_EQ(U8(ico, entry + 1), static_cast<std::uint32_t>(image.size));  // bHeight
+    EXPECT_EQ(U8(ico, entry + 2), static_cast<std::uint32_t>(image.colour_count));
+    EXPECT_EQ(U8(ico, entry + 3), 0u);                                       // bReserved
+    EXPECT_EQ(U16(ico, entry + 4), 1u);                                      // wPlanes
+    EXPECT_EQ(U16(ico, entry + 6), static_cast<std::uint32_t>(image.bit_count));
+    // The length counts the AND mask, so a missing mask shows here.
+    EXPECT_EQ(U32(ico, entry + 8), DibBytes(image));
+    EXPECT_EQ(U32(ico, entry + 12), expected_offset);
+
+    const std::size_t dib = expected_offset;
+    EXPECT_EQ(U32(ico, dib + 0), 40u);
+    EXPECT_EQ(U32(ico, dib + 4), static_cast<std::uint32_t>(image.size));
+    EXPECT_EQ(U32(ico, dib + 8), static_cast<std::uint32_t>(2 * image.size));
+    EXPECT_EQ(U16(ico, dib + 12), 1u);
+    EXPECT_EQ(U16(ico, dib + 14), static_cast<std::uint32_t>(image.bit_count));
+    EXPECT_EQ(U32(ico, dib + 16), 0u);  // BI_RGB
+
+    // In the AND mask a set bit is a transparent pixel: the emblem is round,
+    // so its corners must be transparent and its centre opaque.
+    const std::size_t mask = dib + 40 + PaletteBytes(image) +
+                             RowBytes(image.size, image.bit_count) * image.size;
+    const std::size_t mask_row = RowBytes(image.size, 1);
+    auto transparent = [&](int x, int y) {
+      const std::size_t row = mask + static_cast<std::size_t>(image.size - 1 - y) * mask_row;
+      return (U8(ico, row + static_cast<std::size_t>(x / 8)) & (0x80u >> (x % 8))) != 0;
+    };
+    const int last = image.size - 1;
+    EXPECT_TRUE(transparent(0, 0) && transparent(last, 0) && transparent(0, last) &&
+                transparent(last, last));
+    EXPECT_FALSE(transparent(image.size / 2, image.size / 2));
+
+    expected_offset += DibBytes(image);
+  }
+  EXPECT_EQ(ico.size(), expected_offset);
+}
+
+TEST(ArtworkTest, ResourcePiecesMatchTheIconFile) {
+  const Bytes ico = ReadFile(kAssets / "ashveil.ico");
+  const Bytes group = ReadFile(kAssets / "icon-group.bin");
+  ASSERT_EQ(group.size(), 6 + 14 * kIconCount);
+  EXPECT_EQ(U16(group, 0), 0u);
+  EXPECT_EQ(U16(group, 2), 1u);
+  EXPECT_EQ(U16(group, 4), kIconCount);
+  for (std::size_t i = 0; i < kIconCount; ++i) {
+    const int id = kFirstIconResourceId + static_cast<int>(i);
+    SCOPED_TRACE("resource " + std::to_string(id));
+    const std::size_t entry = 6 + 14 * i;
+    const std::size_t ico_entry = 6 + 16 * i;
+    // Width, height, colours, planes, bit count and length are the icon
+    // directory's; only the last field names a resource ID, not an offset.
+    EXPECT_EQ(Bytes(group.begin() + static_cast<std::ptrdiff_t>(entry),
+                    group.begin() + static_cast<std::ptrdiff_t>(entry + 12)),
+              Bytes(ico.begin() + static_cast<std::ptrdiff_t>(ico_entry),
+                    ico.begin() + static_cast<std::ptrdiff_t>(ico_entry + 12)));
+    EXPECT_EQ(U16(group, entry + 12), static_cast<std::uint32_t>(id));
+
+    const Bytes piece = ReadFile(kAssets / ("icon-" + std::to_string(id) + ".bin"));
+    const std::uint32_t length = U32(group, entry + 8);
+    ASSERT_EQ(piece.size(), length);
+    const std::uint32_t offset = U32(ico, ico_entry + 12);
+    ASSERT_LE(offset + length, ico.size());
+    EXPECT_EQ(FirstDifference(piece, Bytes(ico.begin() + offset, ico.begin() + offset + length)),
+              "");
+  }
+}
+
+std::uint32_t Crc32(const Bytes& bytes, std::size_t begin, std::size_t end) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = begin; i < end; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+std::uint32_t Adler32(const Bytes& bytes) {
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (std::uint8_t byte : bytes) {
+    a = (a + byte) % 65521u;
+    b = (b + a) % 65521u;
+  }
+  return (b << 16) | a;
+}
+
+// Walks each PNG's chunks, checks their CRCs, unpacks the stored deflate
+// blocks of its zlib stream and checks the Adler-32, so a slip in any of
+// those layers is caught here rather than by an image loader at run time.
+TEST(ArtworkTest, PngIconsAreWellFormed) {
+  for (int size : {16, 32, 48}) {
+    SCOPED_TRACE(std::to_string(size) + " px");
+    const Bytes png = ReadFile(kAssets / ("ashveil-" + std::to_string(size) + ".png"));
+    const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ASSERT_GE(png.size(), signature.size());
+    ASSERT_EQ(Bytes(png.begin(), png.begin() + 8), signature);
+
+    std::vector<std::string> chunk_types;
+    Bytes zlib;
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+      const std::uint32_t length = U32BigEndian(png, at);
+      ASSERT_LE(at + 12 + length, png.size());
+      const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                             png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+      EXPECT_EQ(U32BigEndian(png, at + 8 + length), Crc32(png, at + 4, at + 8 + length)) << type;
+      if (type == "IHDR") {
+        EXPECT_EQ(length, 13u);
+        EXPECT_EQ(U32BigEndian(png, at + 8), static_cast<std::uint32_t>(size));
+        EXPECT_EQ(U32BigEndian(png, at + 12), static_cast<std::uint32_t>(size));
+        EXPECT_EQ(U8(png, at + 16), 8u);  // bits per channel
+        EXPECT_EQ(U8(png, at + 17), 6u);  // RGBA
+      } else if (type == "IDAT") {
+        zlib.insert(zlib.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                    png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+      }
+      chunk_types.push_back(type);
+      at += 12 + length;
+    }
+    EXPECT_EQ(at, png.size());
+    ASSERT_GE(chunk_types.size(), 3u);
+    EXPECT_EQ(chunk_types.front(), "IHDR");
+    EXPECT_EQ(chunk_types.back(), "IEND");
+
+    ASSERT_GE(zlib.size(), 6u);
+    EXPECT_EQ(zlib[0] & 0x0Fu, 8u);  // deflate
+    EXPECT_EQ((zlib[0] * 256u + zlib[1]) % 31u, 0u);
+    Bytes raw;
+    std::size_t block = 2;
+    bool last = false;
+    while (!last && block + 5 <= zlib.size()) {
+      last = (zlib[block] & 1u) != 0;
+      ASSERT_EQ(zlib[block] >> 1, 0u) << "only stored blocks are expected";
+      const std::uint32_t length = U16(zlib, block + 1);
+      ASSERT_EQ(length ^ 0xFFFFu, U16(zlib, block + 3));
+      ASSERT_LE(block + 5 + length, zlib.size());
+      raw.insert(raw.end(), zlib.begin() + static_cast<std::ptrdiff_t>(block + 5),
+                 zlib.begin() + static_cast<std::ptrdiff_t>(block + 5 + length));
+      block += 5 + length;
+    }
+    ASSERT_TRUE(last);
+    ASSERT_EQ(block + 4, zlib.size());
+    EXPECT_EQ(U32BigEndian(zlib, block), Adler32(raw));
+
+    const std::size_t row = 1 + 4 * static_cast<std::size_t>(size);
+    ASSERT_EQ(raw.size(), row * size);
+    for (int y = 0; y < size; ++y) EXPECT_EQ(raw[y * row], 0u) << "filter of row " << y;
+    // The alpha of the top left corner and of the centre.
+    EXPECT_EQ(raw[1 + 3], 0u);
+    EXPECT_EQ(raw[(size / 2) * row + 1 + 4 * (size / 2) + 3], 255u);
+  }
+}
+
+}  // namespace
