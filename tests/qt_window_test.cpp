@@ -144,41 +144,54 @@ TEST_F(WindowTest, NoButtonIsTheDefaultAndEachClicksOnEnter) {
   }
 }
 
+// Runs at the screen's own density too (see tests/CMakeLists.txt): the
+// layout is in device-independent pixels, the banner in real ones.
 TEST_F(WindowTest, BannerSitsTopLeftUnscaledOnBlackWithWhiteCreditOverIt) {
   QImage banner(QStringLiteral(":/ashveil/banner.bmp"));
   ASSERT_EQ(banner.size(), QSize(380, 100));
   form_.Load(FindNothing());
+  QWidget* box = form_.control(ControlId::kPicture1);
+  const int ratio = qRound(box->devicePixelRatioF());
+  if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
+    ASSERT_EQ(ratio, std::atoi(scale));
+  }
   const QImage shot =
-      form_.control(ControlId::kPicture1)->grab().toImage().convertToFormat(
-          QImage::Format_RGB32);
+      box->grab().toImage().convertToFormat(QImage::Format_RGB32);
   if (const char* keep = std::getenv("ASHVEIL_KEEP_BANNER_SHOT")) shot.save(keep);
-  ASSERT_EQ(shot.size(), QSize(385, 105));
-  // Away from the label, the box shows the banner pixel for pixel.
+  // The box scales with the screen, in real pixels...
+  ASSERT_EQ(shot.size(), QSize(385, 105) * ratio);
+  // ...while the banner keeps its own size: away from the label, the box
+  // shows the banner pixel for pixel from its top-left corner.
   for (const QPoint p : {QPoint(0, 0), QPoint(379, 99), QPoint(100, 50),
                          QPoint(0, 99), QPoint(200, 30)}) {
     EXPECT_EQ(shot.pixel(p), banner.pixel(p)) << p.x() << "," << p.y();
   }
-  // The strip the banner leaves free, right and bottom, is black.
-  for (const QPoint p : {QPoint(380, 0), QPoint(384, 104), QPoint(0, 100),
-                         QPoint(200, 104)}) {
+  // What the banner leaves free, right and bottom, is black.
+  for (const QPoint p : {QPoint(380, 0), QPoint(0, 100), QPoint(379, 100),
+                         QPoint(shot.width() - 1, shot.height() - 1),
+                         QPoint(200, shot.height() - 1)}) {
     EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::black)) << p.x() << "," << p.y();
   }
   // Inside the label's rectangle some pixels are the white of its text
-  // and others still the banner's: the label paints no background.
+  // and, where the banner lies behind it, others are still the banner's:
+  // the label paints no background.
+  const QRect label = form_.control(ControlId::kLabel1)->geometry();
   int white = 0;
   int banner_through = 0;
-  for (int y = 4; y < 25; ++y) {
-    for (int x = 272; x < 380; ++x) {
+  for (int y = label.top() * ratio; y <= label.bottom() * ratio; ++y) {
+    for (int x = label.left() * ratio; x < label.right() * ratio; ++x) {
       const QColor colour(shot.pixel(x, y));
       // Anti-aliased glyphs: count the pixels that are nearly white.
       if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) {
         ++white;
       }
-      if (shot.pixel(x, y) == banner.pixel(x, y)) ++banner_through;
+      if (banner.valid(x, y) && shot.pixel(x, y) == banner.pixel(x, y)) {
+        ++banner_through;
+      }
     }
   }
   EXPECT_GT(white, 20);
-  EXPECT_GT(banner_through, 500);
+  if (ratio == 1) EXPECT_GT(banner_through, 500);
 }
 
 TEST_F(WindowTest, TabWalksTheTabOrderSkippingDisabledButtonsAndWraps) {
