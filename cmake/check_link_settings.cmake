@@ -4,13 +4,5 @@
 # step's own message. The tests use it to try settings without a build.
 include("${CMAKE_CURRENT_LIST_DIR}/link_settings.cmake")
 
-ashveil_check_email_address("${ACCOUNT}" error)
-if(error)
-  message(FATAL_ERROR "${error}")
-endif()
-ashveil_check_host_name("${HOST}" "ASHVEIL_WEBSITE_HOST" error)
-if(error)
-  message(FATAL_ERROR "${error}")
-endif()
-ashveil_percent_encode("${ACCOUNT}" encoded)
+ashveil_link_settings("${ACCOUNT}" "${HOST}" encoded)
 message("encoded=${encoded}")

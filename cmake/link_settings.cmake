@@ -74,3 +74,18 @@ function(ashveil_percent_encode text result_var)
   endif()
   set(${result_var} "${encoded}" PARENT_SCOPE)
 endfunction()
+
+# Checks both settings and stores the account as the donation address
+# holds it in `encoded_var`; a bad setting stops with the reason.
+function(ashveil_link_settings account host encoded_var)
+  ashveil_check_email_address("${account}" error)
+  if(error)
+    message(FATAL_ERROR "${error}")
+  endif()
+  ashveil_check_host_name("${host}" "ASHVEIL_WEBSITE_HOST" error)
+  if(error)
+    message(FATAL_ERROR "${error}")
+  endif()
+  ashveil_percent_encode("${account}" encoded)
+  set(${encoded_var} "${encoded}" PARENT_SCOPE)
+endfunction()

@@ -19,24 +19,14 @@
 #include <vector>
 
 #include "app/form.h"
+#include "tests/recording_seams.h"
 #include "web/links.h"
 
 namespace ashveil {
 namespace {
 
-std::vector<std::string> events;
-
-void RecordStart(const std::string& command_line, int window_style) {
-  events.push_back("start[" + command_line + "] " +
-                   std::to_string(window_style));
-}
-void RecordEnd() { events.push_back("end"); }
-void* RecordShell(void*, const char*, const char* file, const char*,
-                  const char*, int) {
-  events.push_back(std::string("shell[") + file + "]");
-  return nullptr;
-}
-ShellExecuteFunction BindRecorder() { return RecordShell; }
+using recording::recorded;
+using recording::Opened;
 
 // The application folder the detection sees in a test.
 std::string test_folder;
@@ -50,7 +40,7 @@ DetectionSeams FindNothing() {
 
 class WindowTest : public testing::Test {
  protected:
-  void SetUp() override { events.clear(); }
+  void SetUp() override { recording::Reset(); }
 
   QPushButton* Button(ControlId id) {
     return static_cast<QPushButton*>(form_.control(id));
@@ -63,7 +53,7 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
   }
 
-  Form1 form_{LauncherSeams{RecordStart, RecordEnd, BindRecorder}};
+  Form1 form_{recording::Seams()};
 };
 
 TEST_F(WindowTest, WindowIsFixedTitledDarkBlueWithOnlyAClose) {
@@ -229,7 +219,7 @@ struct KeyCase {
   const char* name;
   ControlId focus;
   Qt::Key key;
-  std::vector<std::string> events;
+  std::vector<std::string> requests;
 };
 
 class WindowKeys : public WindowTest,
@@ -241,16 +231,16 @@ TEST_P(WindowKeys, KeysClickOnlyTheFocusedButton) {
   ShowAndActivate();
   form_.control(c.focus)->setFocus();
   QTest::keyClick(form_.control(c.focus), c.key);
-  std::vector<std::string> expected = c.events;
+  std::vector<std::string> expected = c.requests;
   for (std::string& e : expected) {
-    if (e == "donate") e = "shell[" + std::string(DonationAddress()) + "]";
+    if (e == "donate") e = Opened(DonationAddress());
   }
-  EXPECT_EQ(events, expected);
+  EXPECT_EQ(recorded, expected);
 }
 
 const std::string kPlayDefault =
     "start[distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg "
-    "Data\\ashv.cfg ] 1";
+    "Data\\ashv.cfg ] style 1";
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, WindowKeys,
@@ -288,8 +278,8 @@ TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
   Line()->selectAll();
   QTest::keyClicks(Line(), "  -map \"a b.map\" & | x ");
   QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "start[distr\\mapster32.exe   -map \"a b.map\" & | x ] 1",
+  EXPECT_EQ(recorded, (std::vector<std::string>{
+                        "start[distr\\mapster32.exe   -map \"a b.map\" & | x ] style 1",
                         "end"}));
 }
 
@@ -298,7 +288,7 @@ TEST_F(WindowTest, DisabledToolButtonsDeliverNoClick) {
   ShowAndActivate();
   QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
   QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(recorded.empty());
 }
 
 TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
@@ -306,9 +296,9 @@ TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
   QTest::mouseClick(Button(ControlId::kCommand5), Qt::LeftButton);
   QTest::mouseClick(Button(ControlId::kCommand5), Qt::LeftButton);
   QTest::mouseClick(Button(ControlId::kCommand4), Qt::LeftButton);
-  const std::string website = "shell[" + std::string(WebsiteAddress()) + "]";
-  const std::string donate = "shell[" + std::string(DonationAddress()) + "]";
-  EXPECT_EQ(events, (std::vector<std::string>{website, website, donate}));
+  const std::string website = Opened(WebsiteAddress());
+  const std::string donate = Opened(DonationAddress());
+  EXPECT_EQ(recorded, (std::vector<std::string>{website, website, donate}));
   EXPECT_TRUE(form_.isVisible());
   EXPECT_TRUE(Button(ControlId::kCommand4)->isEnabled());
   EXPECT_TRUE(Button(ControlId::kCommand5)->isEnabled());
@@ -316,8 +306,8 @@ TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
 
 TEST_F(WindowTest, OpenSiteIsThePublicWayToTheShell) {
   form_.OpenSite("http:\\\\somewhere.example");
-  EXPECT_EQ(events,
-            (std::vector<std::string>{"shell[http:\\\\somewhere.example]"}));
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{Opened("http:\\\\somewhere.example")}));
 }
 
 TEST_F(WindowTest, WindowOpensCentredOnTheScreen) {
