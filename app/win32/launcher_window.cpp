@@ -1,0 +1,433 @@
+#include "app/win32/launcher_window.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "app/program_end.h"
+#include "app/runtime_error.h"
+#include "app/win32/text_conversion.h"
+
+namespace ashveil {
+
+namespace {
+
+constexpr wchar_t kWindowClassName[] = L"AshveilLauncherForm1";
+
+// A frame of fixed size: a single border, the caption with the icon and the
+// system menu, and the close button; no minimise or maximise box, so a
+// double click on the title bar does not maximise either.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kFormExStyle = 0;
+
+COLORREF ToColorRef(Rgb colour) {
+  return RGB(colour.red, colour.green, colour.blue);
+}
+
+// The system class and styles that realise each kind of control. Every
+// control with a tab index takes the focus, the label excepted.
+struct ControlClass {
+  const wchar_t* class_name;
+  DWORD style;
+  DWORD ex_style;
+};
+
+ControlClass ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kPictureBox:
+      // A Static of our drawing (see BannerBoxProc). It takes the focus in
+      // its turn but reacts to no key.
+      return {L"Static", WS_TABSTOP | SS_NOTIFY, 0};
+    case ControlKind::kLabel:
+      // Left-aligned from the top, wrapped at word boundaries inside its
+      // own rectangle, and no access key: "&" would be shown as it is.
+      return {L"Static", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::kTextBox:
+      return {L"Edit", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
+              WS_EX_CLIENTEDGE};
+    case ControlKind::kButton:
+      // A plain push button: none of them is the default button.
+      return {L"Button", WS_TABSTOP | BS_PUSHBUTTON, 0};
+  }
+  return {L"Static", 0, 0};
+}
+
+// A memory device context holding one bitmap, both let go on every path.
+class BitmapSource {
+ public:
+  BitmapSource(HDC target, HBITMAP bitmap)
+      : dc_(CreateCompatibleDC(target)),
+        previous_(dc_ != nullptr ? SelectObject(dc_, bitmap) : nullptr) {}
+  ~BitmapSource() {
+    if (dc_ == nullptr) return;
+    SelectObject(dc_, previous_);
+    DeleteDC(dc_);
+  }
+  BitmapSource(const BitmapSource&) = delete;
+  BitmapSource& operator=(const BitmapSource&) = delete;
+
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// The system's user-interface font at `dpi`, the one message boxes use.
+HFONT CreateUserInterfaceFont(int dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics,
+                                  &metrics, 0, static_cast<UINT>(dpi))) {
+    return nullptr;
+  }
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+}  // namespace
+
+Form1::Form1(HINSTANCE instance, LauncherSeams seams)
+    : instance_(instance),
+      launcher_(seams),
+      background_(CreateSolidBrush(ToColorRef(kForm1.background))),
+      banner_(static_cast<HBITMAP>(
+          LoadImageW(instance, MAKEINTRESOURCEW(kBannerResourceId),
+                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {}
+
+Form1::~Form1() {
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+void Form1::Create() {
+  // The visual styles of Common Controls 6, which the manifest asks for,
+  // come with the library's own classes; registering them here makes sure
+  // the Static, Edit and Button of those styles are there.
+  INITCOMMONCONTROLSEX common_controls = {sizeof common_controls,
+                                          ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&common_controls);
+
+  WNDCLASSEXW window_class = {};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance_;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  // The title bar, the task bar and the switcher each pick the image of
+  // the icon group that suits them. Shared icons belong to the system.
+  window_class.hIcon = static_cast<HICON>(
+      LoadImageW(instance_, MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                 LR_SHARED));
+  window_class.hIconSm = static_cast<HICON>(
+      LoadImageW(instance_, MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                 LR_SHARED));
+  window_class.lpszClassName = kWindowClassName;
+  if (RegisterClassExW(&window_class) == 0) {
+    throw RuntimeError("Could not create the launcher's window",
+                       SystemErrorText(GetLastError()));
+  }
+
+  // Created on the primary monitor, so that the window's DPI is that
+  // monitor's; ShowCentred then gives it its size and place.
+  RECT work_area = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
+  const std::wstring title = ToWide(kForm1.title);
+  CreateWindowExW(kFormExStyle, kWindowClassName, title.c_str(), kFormStyle,
+                  work_area.left, work_area.top, 0, 0, nullptr, nullptr,
+                  instance_, this);
+  if (window_ == nullptr) {
+    throw RuntimeError("Could not create the launcher's window",
+                       SystemErrorText(GetLastError()));
+  }
+  CreateControls();
+  LayOut(static_cast<int>(GetDpiForWindow(window_)));
+}
+
+void Form1::CreateControls() {
+  for (const Control& control : kControls) {
+    HWND parent = window_;
+    for (const Control& other : kControls) {
+      if (other.name == control.parent) parent = this->control(other.id);
+    }
+    const ControlClass control_class = ClassOf(control.kind);
+    DWORD style = WS_CHILD | WS_VISIBLE | control_class.style;
+    if (!control.enabled) style |= WS_DISABLED;
+    const std::wstring text = ToWide(control.text);
+    // Placed by LayOut once all controls exist.
+    HWND handle = CreateWindowExW(
+        control_class.ex_style, control_class.class_name, text.c_str(), style,
+        0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(
+            static_cast<INT_PTR>(ControlWindowId(control.id))),
+        instance_, nullptr);
+    if (handle == nullptr) {
+      throw RuntimeError("Could not create the launcher's window",
+                         SystemErrorText(GetLastError()));
+    }
+    controls_[static_cast<int>(control.id)] = handle;
+    switch (control.kind) {
+      case ControlKind::kPictureBox:
+        SetWindowSubclass(handle, BannerBoxProc, 0,
+                          reinterpret_cast<DWORD_PTR>(this));
+        break;
+      case ControlKind::kTextBox:
+        // The parameter line has no length limit of its own (an Edit stops
+        // at 30,000 characters unless told otherwise).
+        SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
+        break;
+      case ControlKind::kLabel:
+      case ControlKind::kButton:
+        break;
+    }
+  }
+  // The dialog manager's tab order is the order of the controls from the
+  // top of the stack down. Putting each control at the bottom in turn, in
+  // ascending tab index, leaves them stacked in tab order.
+  for (const Control& control : kControls) {
+    SetWindowPos(this->control(control.id), HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void Form1::LayOut(int dpi) {
+  font_.Reset(CreateUserInterfaceFont(dpi));
+  for (const Control& control : kControls) {
+    const PixelRect pixels = TwipsToPixels(control.rect, dpi);
+    HWND handle = this->control(control.id);
+    SetWindowPos(handle, nullptr, pixels.left, pixels.top, pixels.width,
+                 pixels.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // No font is chosen by the launcher: every control gets the system's
+    // user-interface font, which a bare CreateWindow would not give it.
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()),
+                 TRUE);
+  }
+}
+
+void Form1::Load(const DetectionSeams& detection) {
+  const DetectedTools tools = DetectTools(detection);
+  if (tools.map_editor) EnableWindow(control(ControlId::kCommand2), TRUE);
+  if (tools.game_engine) EnableWindow(control(ControlId::kCommand1), TRUE);
+}
+
+void Form1::ShowCentred() {
+  const int dpi = static_cast<int>(GetDpiForWindow(window_));
+  const PixelRect inner = TwipsToPixels(
+      TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi);
+  RECT frame = {0, 0, inner.width, inner.height};
+  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle,
+                           static_cast<UINT>(dpi));
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+
+  RECT work_area = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
+  const int left =
+      work_area.left + (work_area.right - work_area.left - width) / 2;
+  const int top =
+      work_area.top + (work_area.bottom - work_area.top - height) / 2;
+  SetWindowPos(window_, nullptr, left, top, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  // The first control of the tab order that can take the focus.
+  HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
+  if (first != nullptr) SetFocus(first);
+}
+
+void Form1::OpenSite(std::string OpenURL) {
+  launcher_.OpenSite(std::move(OpenURL));
+}
+
+LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wparam,
+                                   LPARAM lparam) {
+  Form1* form = nullptr;
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    form = static_cast<Form1*>(create->lpCreateParams);
+    form->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  } else {
+    form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  }
+  if (form == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return form->HandleMessage(message, wparam, lparam);
+}
+
+LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Kept apart from window_, which WM_NCDESTROY clears on the way out.
+  HWND window = window_;
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      return OnCtlColorStatic(reinterpret_cast<HDC>(wparam),
+                              reinterpret_cast<HWND>(lparam));
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(window_, &client);
+      FillRect(reinterpret_cast<HDC>(wparam), &client, background_.get());
+      return 1;
+    }
+    case WM_ACTIVATE:
+      // The focus goes back to the control that had it when the player
+      // left the window, as in a dialog.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+      } else if (focus_ != nullptr && IsWindowEnabled(focus_)) {
+        SetFocus(focus_);
+        return 0;
+      }
+      break;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    case WM_DESTROY:
+      // Closing from the title bar: no handler of the launcher runs, the
+      // window goes, and the event loop ends with it.
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      window_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void Form1::OnCommand(int id, int code) {
+  if (code != BN_CLICKED) return;
+  if (id == IDOK) {
+    // IsDialogMessage turns Enter into IDOK, because the window has no
+    // default button. Enter on a focused button clicks that button, as
+    // Space does; anywhere else it clicks nothing.
+    const Control* focused = ControlOfWindow(GetFocus());
+    if (focused != nullptr && focused->kind == ControlKind::kButton) {
+      Dispatch(focused->on_click);
+    }
+    return;
+  }
+  // Escape arrives as IDCANCEL and, with no cancel button, does nothing.
+  if (id < kFirstControlWindowId ||
+      id >= kFirstControlWindowId + static_cast<int>(kControls.size())) {
+    return;
+  }
+  const Control& clicked = kControls[id - kFirstControlWindowId];
+  // Only buttons click; the banner box's notifications share the code.
+  if (clicked.kind == ControlKind::kButton) Dispatch(clicked.on_click);
+}
+
+void Form1::OnPaint(HWND box) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(box, &paint);
+  RECT client;
+  GetClientRect(box, &client);
+  BITMAP image = {};
+  if (banner_.get() != nullptr) GetObjectW(banner_.get(), sizeof image, &image);
+  // The banner at the top-left corner, one image pixel to one screen pixel
+  // whatever the DPI; what it leaves free on the right and at the bottom
+  // shows the menu-text colour.
+  const HBRUSH uncovered = GetSysColorBrush(COLOR_MENUTEXT);
+  const RECT right = {image.bmWidth, 0, client.right, client.bottom};
+  const RECT bottom = {0, image.bmHeight, image.bmWidth, client.bottom};
+  FillRect(dc, &right, uncovered);
+  FillRect(dc, &bottom, uncovered);
+  if (banner_.get() != nullptr) {
+    BitmapSource source(dc, banner_.get());
+    BitBlt(dc, 0, 0, image.bmWidth, image.bmHeight, source.dc(), 0, 0,
+           SRCCOPY);
+  }
+  EndPaint(box, &paint);
+}
+
+LRESULT Form1::OnCtlColorStatic(HDC dc, HWND control) {
+  if (control == this->control(ControlId::kLabel1)) {
+    // White letters and no background of its own: the banner, painted
+    // first by the box below, shows around and between them.
+    SetTextColor(dc, ToColorRef(kCreditTextColour));
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+  }
+  return DefWindowProcW(window_, WM_CTLCOLORSTATIC,
+                        reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(control));
+}
+
+void Form1::OnDpiChanged(int dpi, const RECT& suggested) {
+  // The layout follows the monitor's density; the banner and the icon keep
+  // their pixel sizes.
+  LayOut(dpi);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+               suggested.right - suggested.left,
+               suggested.bottom - suggested.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK Form1::BannerBoxProc(HWND box, UINT message, WPARAM wparam,
+                                      LPARAM lparam, UINT_PTR /*subclass_id*/,
+                                      DWORD_PTR form) {
+  Form1* self = reinterpret_cast<Form1*>(form);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel.
+    case WM_PAINT:
+      self->OnPaint(box);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      // The label lies inside the box, so its colour request comes here.
+      return self->OnCtlColorStatic(reinterpret_cast<HDC>(wparam),
+                                    reinterpret_cast<HWND>(lparam));
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(box, BannerBoxProc, 0);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(box, message, wparam, lparam);
+}
+
+void Form1::Dispatch(Command command) {
+  const std::optional<std::string> failure = RunClickHandler(
+      [&] { launcher_.Click(command, [this] { return ParameterLine(); }); });
+  if (!failure) return;
+  const std::wstring text = ToWide(*failure);
+  const std::wstring title = ToWide(kForm1.title);
+  MessageBoxW(window_, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+  EndProgramAfterError();
+}
+
+std::string Form1::ParameterLine() const {
+  HWND line = control(ControlId::kText1);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(line)) + 1,
+                    L'\0');
+  const int length =
+      GetWindowTextW(line, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(length));
+  return ToUtf8(text);
+}
+
+const Control* Form1::ControlOfWindow(HWND control) const {
+  for (const Control& candidate : kControls) {
+    if (this->control(candidate.id) == control) return &candidate;
+  }
+  return nullptr;
+}
+
+int RunMessageLoop(HWND window) {
+  MSG message;
+  while (true) {
+    const BOOL result = GetMessageW(&message, nullptr, 0, 0);
+    if (result == 0) return static_cast<int>(message.wParam);
+    if (result == -1) return EXIT_FAILURE;
+    if (!IsDialogMessageW(window, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+}  // namespace ashveil

@@ -1,0 +1,116 @@
+#ifndef ASHVEIL_APP_WIN32_LAUNCHER_WINDOW_H_
+#define ASHVEIL_APP_WIN32_LAUNCHER_WINDOW_H_
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "app/form.h"
+#include "app/launcher.h"
+#include "app/tool_detection.h"
+
+namespace ashveil {
+
+// The window id of each control: its place in kControls, counted from 100.
+// That keeps every control away from IDOK (1) and IDCANCEL (2), which
+// IsDialogMessage sends for Enter and Escape; a control with one of those
+// ids would be clicked by them.
+inline constexpr int kFirstControlWindowId = 100;
+constexpr int ControlWindowId(ControlId id) {
+  return kFirstControlWindowId + static_cast<int>(id);
+}
+
+// The resources the window draws from (see launcher.rc).
+inline constexpr int kIconResourceId = 1;
+inline constexpr int kBannerResourceId = 1;
+
+// Owns one GDI object (font, bitmap, brush) and deletes it with itself.
+template <typename Handle>
+class GdiObject {
+ public:
+  GdiObject() = default;
+  explicit GdiObject(Handle handle) : handle_(handle) {}
+  ~GdiObject() { Reset(); }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+
+  void Reset(Handle handle = nullptr) {
+    if (handle_ != nullptr) DeleteObject(handle_);
+    handle_ = handle;
+  }
+  Handle get() const { return handle_; }
+
+ private:
+  Handle handle_ = nullptr;
+};
+
+// The launcher's window, realised with plain Win32 from the form
+// description: one top-level window of our own class, and the system's
+// Static, Edit and Button controls inside it. It owns its controls for the
+// whole run.
+class Form1 {
+ public:
+  explicit Form1(HINSTANCE instance, LauncherSeams seams = LauncherSeams());
+  ~Form1();
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // Creates the window and its controls, hidden, with the tool buttons
+  // disabled. Throws RuntimeError when the system refuses.
+  void Create();
+
+  // The load event: enables the button of each tool the detection finds.
+  void Load(const DetectionSeams& detection = DetectionSeams());
+
+  // Shows the window centred on the work area of the primary monitor,
+  // active, with the focus on the first control of the tab order.
+  void ShowCentred();
+
+  // The window's one public operation; see Launcher::OpenSite.
+  void OpenSite(std::string OpenURL);
+
+  HWND window() const { return window_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
+                                     LPARAM lparam);
+  static LRESULT CALLBACK BannerBoxProc(HWND box, UINT message, WPARAM wparam,
+                                        LPARAM lparam, UINT_PTR subclass_id,
+                                        DWORD_PTR form);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
+  void CreateControls();
+  void OnCommand(int id, int code);
+  void OnPaint(HWND box);
+  LRESULT OnCtlColorStatic(HDC dc, HWND control);
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  // Places every control and sets the user-interface font at `dpi`.
+  void LayOut(int dpi);
+  // The event dispatch around every click handler: a run-time error
+  // becomes the standard message box, then the end of the program.
+  void Dispatch(Command command);
+  std::string ParameterLine() const;
+  const Control* ControlOfWindow(HWND control) const;
+
+  HWND control(ControlId id) const { return controls_[static_cast<int>(id)]; }
+
+  HINSTANCE instance_;
+  Launcher launcher_;
+  HWND window_ = nullptr;
+  std::array<HWND, kControls.size()> controls_ = {};
+  // The control that had the focus when the window was last deactivated.
+  HWND focus_ = nullptr;
+  GdiObject<HBRUSH> background_;
+  GdiObject<HBITMAP> banner_;
+  GdiObject<HFONT> font_;
+};
+
+// Runs the event loop until the window is closed. IsDialogMessage gives the
+// window the keyboard of a dialog: Tab and Shift+Tab move the focus, Space
+// clicks a focused button, Enter arrives as IDOK.
+int RunMessageLoop(HWND window);
+
+}  // namespace ashveil
+
+#endif  // ASHVEIL_APP_WIN32_LAUNCHER_WINDOW_H_
