@@ -1,0 +1,135 @@
+// A stand-in for the game engine and the map editor on Windows. The tests
+// install it as distr\eduke32.exe and distr\mapster32.exe to see exactly
+// what a started tool receives.
+//
+// It writes what it was handed to the file named by ASHVEIL_STAND_IN_RECORD:
+// the command line as the system gives it (GetCommandLineW), the argv that
+// the C runtime parsed from it, the argv that CommandLineToArgvW parses from
+// it, its working directory, its application folder, how it was asked to
+// show its window, and whether the inheritable handle whose value is in
+// ASHVEIL_STAND_IN_PROBE_HANDLE (an event named ASHVEIL_STAND_IN_PROBE_NAME)
+// reached it. One line per field, UTF-8; the
+// record appears in one rename, so a reader never sees half of it.
+// ASHVEIL_STAND_IN_HOLD_EVENT names an event it then waits for (two minutes
+// at most), so a test can see that it outlives the launcher.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/file_system.h"
+#include "app/win32/text_conversion.h"
+
+namespace {
+
+// Escapes what would break the one-line-per-field format, so that blanks,
+// tabs, backslashes and quotes stay visible as they arrived.
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char buffer[5];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
+      out += buffer;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Field(const std::string& name, const std::wstring& value) {
+  return name + "=" + Escape(ashveil::ToUtf8(value)) + "\n";
+}
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t buffer[512];
+  const DWORD length = GetEnvironmentVariableW(name, buffer, 512);
+  return length > 0 && length < 512 ? std::wstring(buffer, length)
+                                    : std::wstring();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t* argv[]) {
+  std::string record = Field("command_line", GetCommandLineW());
+
+  wchar_t folder[MAX_PATH * 4];
+  const DWORD folder_length = GetCurrentDirectoryW(MAX_PATH * 4, folder);
+  record += Field("cwd", std::wstring(folder, folder_length));
+  try {
+    record += "application_folder=" + Escape(ashveil::ApplicationFolder()) + "\n";
+  } catch (...) {
+    record += "application_folder=?\n";
+  }
+  record += "pid=" + std::to_string(GetCurrentProcessId()) + "\n";
+
+  record += "argc=" + std::to_string(argc) + "\n";
+  for (int i = 0; i < argc; ++i) {
+    record += Field("argv[" + std::to_string(i) + "]", argv[i]);
+  }
+  int shell_argc = 0;
+  wchar_t** shell_argv = CommandLineToArgvW(GetCommandLineW(), &shell_argc);
+  record += "shell_argc=" + std::to_string(shell_argc) + "\n";
+  for (int i = 0; shell_argv != nullptr && i < shell_argc; ++i) {
+    record += Field("shell_argv[" + std::to_string(i) + "]", shell_argv[i]);
+  }
+  LocalFree(shell_argv);
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  record += "uses_show_window=" +
+            std::string((startup.dwFlags & STARTF_USESHOWWINDOW) ? "yes" : "no") +
+            "\n";
+  record += "show_window=" + std::to_string(startup.wShowWindow) + "\n";
+
+  // The handle value means something here only if the very object behind
+  // it came along: it is compared with the object opened by its name.
+  const std::wstring probe = Environment(L"ASHVEIL_STAND_IN_PROBE_HANDLE");
+  const std::wstring probe_name = Environment(L"ASHVEIL_STAND_IN_PROBE_NAME");
+  if (!probe.empty() && !probe_name.empty()) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(
+        static_cast<INT_PTR>(std::wcstoll(probe.c_str(), nullptr, 10)));
+    const HANDLE named = OpenEventW(SYNCHRONIZE, FALSE, probe_name.c_str());
+    // CompareObjectHandles lives in kernelbase.dll, which MinGW's import
+    // libraries do not cover; it is looked up where it lives.
+    using Compare = BOOL(WINAPI*)(HANDLE, HANDLE);
+    const auto compare = reinterpret_cast<Compare>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernelbase.dll"),
+                       "CompareObjectHandles")));
+    const bool same = named != nullptr && compare != nullptr &&
+                      compare(handle, named);
+    if (named != nullptr) CloseHandle(named);
+    record += std::string("inherited_handle=") + (same ? "yes" : "no") + "\n";
+  }
+
+  const std::wstring path = Environment(L"ASHVEIL_STAND_IN_RECORD");
+  if (!path.empty()) {
+    const std::wstring temporary = path + L".part";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      WriteFile(file, record.data(), static_cast<DWORD>(record.size()),
+                &written, nullptr);
+      CloseHandle(file);
+      MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+  }
+
+  const std::wstring hold = Environment(L"ASHVEIL_STAND_IN_HOLD_EVENT");
+  if (!hold.empty()) {
+    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, hold.c_str());
+    if (event != nullptr) {
+      WaitForSingleObject(event, 120000);
+      CloseHandle(event);
+    }
+  }
+  return 0;
+}

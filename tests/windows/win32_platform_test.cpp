@@ -1,0 +1,418 @@
+// The Windows side of the places where the launcher touches the system:
+// the existence test, the application folder, the tool start and the shell
+// binding, each against the real system (Wine, on the build machine).
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/file_system.h"
+#include "app/form.h"
+#include "app/runtime_error.h"
+#include "app/win32/text_conversion.h"
+#include "launch/command_line.h"
+#include "launch/process_launch.h"
+#include "launch/tool_table.h"
+#include "web/links.h"
+#include "web/open_site.h"
+#include "web/shell_binding.h"
+#include "wine_test_support.h"
+
+namespace ashveil {
+namespace {
+
+using namespace testing_support;
+
+// --- The existence test ------------------------------------------------------
+
+// Creates a file through the wide Win32 call, so that its name is exactly
+// the one given, whatever the C runtime's narrow code page is.
+void CreateFileWithText(const fs::path& path, const std::string& text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written,
+            nullptr);
+  CloseHandle(file);
+}
+
+struct ProbeCase {
+  const char* name;
+  std::string path;  // Relative to the fixture folder, "\" separated.
+  Probe expected;
+};
+
+class ProbeFileCases : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
+  TempFolder folder;
+  const fs::path& root = folder.path();
+  fs::create_directory(root / "distr");
+  std::ofstream(root / "distr" / "eduke32.exe") << "engine";
+  fs::create_directory(root / "distr" / "folder.exe");
+  const ProbeCase& c = GetParam();
+  EXPECT_EQ(ProbeFile(Utf8(root.wstring()) + "\\" + c.path), c.expected)
+      << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, ProbeFileCases,
+    testing::Values(
+        ProbeCase{"RegularFile", "distr\\eduke32.exe", Probe::kFound},
+        ProbeCase{"DoubleSeparatorIsTheSamePlace", "\\distr\\eduke32.exe",
+                  Probe::kFound},
+        ProbeCase{"Missing", "distr\\mapster32.exe", Probe::kNotFound},
+        ProbeCase{"MissingFolder", "nothing\\eduke32.exe", Probe::kNotFound},
+        ProbeCase{"FolderNamedLikeTool", "distr\\folder.exe",
+                  Probe::kNotFound},
+        ProbeCase{"PathThroughAFile", "distr\\eduke32.exe\\x.exe",
+                  Probe::kNotFound},
+        ProbeCase{"NameTheSystemCannotTakeIsAFailedTest",
+                  "distr\\ed<uke>32.exe", Probe::kFailed}),
+    [](const testing::TestParamInfo<ProbeCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(ProbeFile, NonAsciiNamesReachTheSystemIntact) {
+  TempFolder folder;
+  const fs::path tool = folder.path() / fs::path(L"\u00e9t\u00e9.exe");
+  CreateFileWithText(tool, "engine");
+  EXPECT_EQ(ProbeFile(Utf8(folder.path().wstring()) + "\\\xc3\xa9t\xc3\xa9.exe"),
+            Probe::kFound);
+}
+
+// --- The application folder --------------------------------------------------
+
+TEST(ApplicationFolder, IsTheFolderOfTheRunningExecutable) {
+  const fs::path expected = PathFromEnvironment("ASHVEIL_TEST_EXE_DIR");
+  EXPECT_EQ(Wide(ApplicationFolder()), expected.wstring());
+  EXPECT_NE(ApplicationFolder().back(), '\\');
+  EXPECT_EQ(PathSeparator(), "\\");
+}
+
+// --- Text at the Win32 edge --------------------------------------------------
+
+TEST(TextConversion, RoundTripsAndMarksWhatIsNotUtf8) {
+  const std::string credit(GetControl(ControlId::kLabel1).text);
+  EXPECT_EQ(ToWide(credit), L"Launcher by [Velk\u00ae]");
+  EXPECT_EQ(ToUtf8(ToWide(credit)), credit);
+  EXPECT_EQ(ToWide(""), L"");
+  EXPECT_EQ(ToWide("a\xff" "b"), L"a\ufffd" L"b");
+}
+
+TEST(ShellCodePage, IsTheActiveCodePage) {
+  // The prefix runs with an English locale, whose code page is 1252: the
+  // registered sign is the one byte 0xAE there.
+  ASSERT_EQ(GetACP(), 1252u);
+  EXPECT_EQ(ToShellCodePage("Open"), "Open");
+  EXPECT_EQ(ToShellCodePage(""), "");
+  EXPECT_EQ(ToShellCodePage("[Velk\xc2\xae]"), "[Velk\xae]");
+  EXPECT_EQ(ToShellCodePage(WebsiteAddress()), WebsiteAddress());
+  EXPECT_EQ(ToShellCodePage(DonationAddress()), DonationAddress());
+}
+
+// --- Starting a tool ---------------------------------------------------------
+
+// Starts tools for real, in a game folder of its own, with the stand-in
+// tool copied in as both tools.
+class StartProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path stand_in = PathFromEnvironment("ASHVEIL_STAND_IN_TOOL");
+    fs::create_directory(game_.path() / "distr");
+    fs::copy_file(stand_in, game_.path() / "distr" / "eduke32.exe");
+    fs::copy_file(stand_in, game_.path() / "distr" / "mapster32.exe");
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    saved_cwd_ = saved;
+    SetCurrentDirectoryW(game_.path().c_str());
+    record_ = game_.path() / "record.txt";
+    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_RECORD", record_.c_str());
+  }
+  void TearDown() override {
+    SetCurrentDirectoryW(saved_cwd_.c_str());
+    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_RECORD", nullptr);
+    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_PROBE_HANDLE", nullptr);
+  }
+
+  Record Start(const std::string& command_line) {
+    fs::remove(record_);
+    StartProcess(command_line, kNormalFocusWindowStyle);
+    return WaitForRecord(record_);
+  }
+
+  std::string Failure(const std::string& command_line) {
+    try {
+      StartProcess(command_line, kNormalFocusWindowStyle);
+    } catch (const RuntimeError& error) {
+      return error.what();
+    }
+    return "started";
+  }
+
+  TempFolder game_;
+  std::wstring saved_cwd_;
+  fs::path record_;
+};
+
+TEST_F(StartProcessTest, EngineGetsTheSixtyNineCharacterLineExactly) {
+  const Record record =
+      Start(BuildCommandLine(kGameEngine, kDefaultParameterLine));
+  const std::string expected =
+      "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ";
+  ASSERT_EQ(expected.size(), 69u);
+  EXPECT_EQ(record.at("command_line"), expected);
+  EXPECT_EQ(Arguments(record, "argv"),
+            (std::vector<std::string>{"distr\\eduke32.exe", "-game_dir", "Data",
+                                      "-grp", "Ashveil.grp", "-cfg",
+                                      "Data\\ashv.cfg"}));
+  // The tool runs in the launcher's working directory, not in distr.
+  EXPECT_EQ(Wide(record.at("cwd")), game_.path().wstring());
+  // Window style 1 arrives as SW_SHOWNORMAL.
+  EXPECT_EQ(record.at("uses_show_window"), "yes");
+  EXPECT_EQ(record.at("show_window"), std::to_string(SW_SHOWNORMAL));
+}
+
+TEST_F(StartProcessTest, EditorGetsTheSeventyOneCharacterLineExactly) {
+  const Record record =
+      Start(BuildCommandLine(kMapEditor, kDefaultParameterLine));
+  const std::string expected =
+      "distr\\mapster32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ";
+  ASSERT_EQ(expected.size(), 71u);
+  EXPECT_EQ(record.at("command_line"), expected);
+  EXPECT_EQ(Wide(record.at("application_folder")),
+            (game_.path() / "distr").wstring());
+}
+
+TEST_F(StartProcessTest, LinesReachTheToolExactlyAsBuilt) {
+  for (const std::string line :
+       {std::string(""), std::string("   -nosound"),
+        std::string("-cfg \"My Data\\a b.cfg\" \\\\server\\share\\"),
+        std::string("a & b | c > d; %PATH% ^x"), std::string("-x \t  "),
+        std::string("-name \xc3\xa9t\xc3\xa9 \xe2\x82\xac")}) {
+    const std::string command_line = BuildCommandLine(kGameEngine, line);
+    EXPECT_EQ(Start(command_line)["command_line"], command_line);
+  }
+}
+
+TEST_F(StartProcessTest, InheritsNoHandle) {
+  // An inheritable event with a name of its own: the stand-in opens it by
+  // name and compares that with whatever object it holds under the
+  // inheritable handle's value.
+  const std::wstring name =
+      L"Local\\ashveil-probe-" + std::to_wstring(GetCurrentProcessId());
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  const HANDLE event = CreateEventW(&inheritable, TRUE, FALSE, name.c_str());
+  ASSERT_NE(event, nullptr);
+  SetEnvironmentVariableW(
+      L"ASHVEIL_STAND_IN_PROBE_HANDLE",
+      std::to_wstring(reinterpret_cast<INT_PTR>(event)).c_str());
+  SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_PROBE_NAME", name.c_str());
+
+  EXPECT_EQ(Start("distr\\eduke32.exe")["inherited_handle"], "no");
+
+  // The probe can tell: a start that does inherit handles shows it.
+  std::wstring line = L"distr\\eduke32.exe";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  fs::remove(record_);
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
+                             nullptr, nullptr, &startup, &process));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(WaitForRecord(record_)["inherited_handle"], "yes");
+  SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_PROBE_NAME", nullptr);
+  CloseHandle(event);
+}
+
+TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheSystemsReason) {
+  std::ofstream(game_.path() / "distr" / "plain.exe") << "not a program";
+  fs::create_directory(game_.path() / "distr" / "folder.exe");
+  fs::remove(game_.path() / "distr" / "mapster32.exe");
+  struct FailureCase {
+    std::string command_line;
+    std::string tool;
+    DWORD error;
+  };
+  // CreateProcessW looks a relative program up along its search path, so a
+  // missing folder and a folder named like the tool both end as "file not
+  // found": the lookup found no file of that name anywhere.
+  const FailureCase cases[] = {
+      {"distr\\mapster32.exe -x", "distr\\mapster32.exe", ERROR_FILE_NOT_FOUND},
+      {"distr\\nothing\\eduke32.exe", "distr\\nothing\\eduke32.exe",
+       ERROR_FILE_NOT_FOUND},
+      {"distr\\folder.exe", "distr\\folder.exe", ERROR_FILE_NOT_FOUND},
+      {"distr\\plain.exe", "distr\\plain.exe", ERROR_BAD_EXE_FORMAT},
+  };
+  for (const FailureCase& c : cases) {
+    const std::string reason = SystemText(c.error);
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(Failure(c.command_line),
+              "Could not start \"" + c.tool + "\": " + reason);
+  }
+}
+
+// --- The splitter against the Windows runtime --------------------------------
+
+// The lines of the splitter's own table. For each, the Linux build hands the
+// engine SplitCommandLine's argv; a Windows engine parses the same line with
+// its C runtime. Both must agree, so that a player's line means the same to
+// both builds of an engine.
+const std::vector<std::string>& SplitterLines() {
+  static const std::vector<std::string> lines = {
+      std::string(kDefaultParameterLine),
+      "",
+      " \t  ",
+      "a  \t b\t\tc",
+      "\"a b\" c",
+      "a\"b c\"d",
+      "a \"\" b",
+      "\"a b  ",
+      "a\\b\\\\c \\\\server\\x\\",
+      "a\\\"b",
+      "\"a\\\\\" b",
+      "a\\\\\\\"b",
+      "\"a\\\\\\\\\"b c",
+      "\"a\"\"b\" c",
+      "\"a\"\" b\"",
+      "\"\"\"a\"",
+      "\"a b\\\\\"",
+      "& | > ; $HOME",
+      "-name \xc3\xa9t\xc3\xa9",
+  };
+  return lines;
+}
+
+std::vector<std::string> ShellSplit(const std::string& command_line) {
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(Wide(command_line).c_str(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 0; argv != nullptr && i < count; ++i) {
+    arguments.push_back(Utf8(argv[i]));
+  }
+  LocalFree(argv);
+  return arguments;
+}
+
+// Where CommandLineToArgvW reads a line differently from the splitter:
+// each entry names the line and what CommandLineToArgvW gives for it. The
+// splitter follows the C runtime, where "" inside a quoted run is a literal
+// quote and the run goes on; CommandLineToArgvW keeps the older rule, which
+// ends the run there (and makes one literal quote of three in a row). The
+// engine reads its arguments through its C runtime, so it is the runtime
+// that the splitter must match; the shell function is checked to keep the
+// difference in sight.
+struct Disagreement {
+  std::string line;
+  std::vector<std::string> shell_arguments;  // Behind the program name.
+};
+const std::vector<Disagreement>& ShellDisagreements() {
+  static const std::vector<Disagreement> known = {
+      {"\"a\"\"b\" c", {"a\"b c"}},
+      {"\"a\"\" b\"", {"a\"", "b"}},
+  };
+  return known;
+}
+
+// What CommandLineToArgvW gives for `program`, a blank and `line`.
+std::vector<std::string> ExpectedFromShell(const std::string& program,
+                                           const std::string& line) {
+  for (const Disagreement& d : ShellDisagreements()) {
+    if (d.line != line) continue;
+    std::vector<std::string> arguments = {program};
+    arguments.insert(arguments.end(), d.shell_arguments.begin(),
+                     d.shell_arguments.end());
+    return arguments;
+  }
+  return SplitCommandLine(program + " " + line);
+}
+
+TEST(SplitterAgainstCommandLineToArgvW, SameArgumentsButForTheOldQuoteRule) {
+  for (const std::string& line : SplitterLines()) {
+    EXPECT_EQ(ShellSplit("p " + line), ExpectedFromShell("p", line))
+        << "line: " << line;
+  }
+  for (const Disagreement& d : ShellDisagreements()) {
+    EXPECT_NE(SplitCommandLine("p " + d.line), ExpectedFromShell("p", d.line))
+        << "line: " << d.line << " is no disagreement; drop it from the list";
+  }
+}
+
+TEST_F(StartProcessTest, SplitterAgreesWithTheToolsCRuntime) {
+  for (const std::string& line : SplitterLines()) {
+    const std::string command_line = BuildCommandLine(kGameEngine, line);
+    const Record record = Start(command_line);
+    EXPECT_EQ(Arguments(record, "argv"), SplitCommandLine(command_line))
+        << "line: " << line;
+    EXPECT_EQ(Arguments(record, "shell_argv"),
+              ExpectedFromShell("distr\\eduke32.exe", line))
+        << "line: " << line;
+  }
+}
+
+// --- The shell binding -------------------------------------------------------
+
+TEST(BindShellExecute, BindsTheRealFunctionOnceAndKeepsIt) {
+  const ShellExecuteFunction first = BindShellExecute();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(BindShellExecute(), first);
+  // shell32.dll is loaded by the binding, not at start-up.
+  EXPECT_NE(GetModuleHandleW(L"shell32.dll"), nullptr);
+  // The call reaches ShellExecuteA: a file that is not there gets its
+  // "file not found" answer (SE_ERR_FNF, 2) back through our binding.
+  const std::string missing = Utf8(
+      (PathFromEnvironment("ASHVEIL_TEST_EXE_DIR") / "no such file.txt")
+          .wstring());
+  void* answer = first(reinterpret_cast<void*>(kShellOwner), "Open",
+                       missing.c_str(), "", "", kShellShowNormal);
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(answer), SE_ERR_FNF);
+}
+
+// What reaches the desktop's browser when OpenSite hands the shell each
+// address. Wine's ShellExecuteA gives http and https addresses to its
+// winebrowser, which passes them on to xdg-open, which starts the browser
+// that the test registered (see CMakeLists.txt). On the way winebrowser
+// puts the address through Wine's URI parser, which normalises it: escapes
+// of unreserved characters are decoded ("%2e" becomes ".", "%2d" becomes
+// "-"; other escapes stay as stored), and the website's backslashes become
+// slashes, with the empty path written as "/". Browsers read both forms
+// alike.
+std::string Replaced(std::string text, const std::string& from,
+                     const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST(OpenSite, EachAddressReachesTheDesktopsBrowser) {
+  const std::string donation(DonationAddress());
+  const std::string website(WebsiteAddress());
+  ASSERT_EQ(website.rfind("http:\\\\", 0), 0u);
+  const std::string host = website.substr(7);
+  struct SiteCase {
+    std::string address;
+    std::string arrives;
+  };
+  const SiteCase cases[] = {
+      {donation, Replaced(Replaced(donation, "%2e", "."), "%2d", "-")},
+      {website, "http://" + host + "/"},
+  };
+  SiteOpener opener;
+  for (const SiteCase& c : cases) {
+    ClearBrowserRequests();
+    opener.OpenSite(c.address);
+    EXPECT_EQ(WaitForBrowserRequests(1), std::vector<std::string>{c.arrives})
+        << c.address;
+  }
+}
+
+}  // namespace
+}  // namespace ashveil

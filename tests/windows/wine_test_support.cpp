@@ -1,0 +1,171 @@
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace ashveil::testing_support {
+
+namespace {
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+      out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+fs::path BrowserRecordFolder() {
+  return PathFromEnvironment("ASHVEIL_BROWSER_RECORD_DIR");
+}
+
+}  // namespace
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                       static_cast<int>(wide.size()), nullptr,
+                                       0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                      text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                                       static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                      wide.data(), size);
+  return wide;
+}
+
+std::string Environment(const char* name) {
+  std::wstring buffer(32768, L'\0');
+  const DWORD length = GetEnvironmentVariableW(
+      Wide(name).c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+  buffer.resize(length < buffer.size() ? length : 0);
+  return Utf8(buffer);
+}
+
+fs::path FromLinuxPath(const std::string& linux_path) {
+  std::string path = "Z:" + linux_path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return fs::path(Wide(path));
+}
+
+fs::path PathFromEnvironment(const char* name) {
+  const std::string value = Environment(name);
+  EXPECT_FALSE(value.empty()) << name << " is not set";
+  return FromLinuxPath(value);
+}
+
+TempFolder::TempFolder() {
+  wchar_t base[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, base);
+  static int counter = 0;
+  const std::wstring name = L"ashveil-" +
+                            std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++counter);
+  path_ = fs::path(base) / name;
+  fs::remove_all(path_);
+  fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+Record WaitForRecord(const fs::path& path, std::chrono::seconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!fs::exists(path) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Record record;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    record[line.substr(0, equals)] = Unescape(line.substr(equals + 1));
+  }
+  return record;
+}
+
+std::vector<std::string> Arguments(const Record& record,
+                                   const std::string& field) {
+  std::vector<std::string> arguments;
+  const auto count = record.find(field == "argv" ? "argc" : "shell_argc");
+  if (count == record.end()) return arguments;
+  for (int i = 0; i < std::stoi(count->second); ++i) {
+    const auto it = record.find(field + "[" + std::to_string(i) + "]");
+    arguments.push_back(it == record.end() ? "<missing>" : it->second);
+  }
+  return arguments;
+}
+
+std::string SystemText(DWORD error) {
+  wchar_t buffer[1024];
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, 0, buffer, 1024, nullptr);
+  while (length > 0 &&
+         (buffer[length - 1] == L'\n' || buffer[length - 1] == L'\r')) {
+    --length;
+  }
+  return Utf8(std::wstring(buffer, length));
+}
+
+std::vector<std::string> BrowserRequests() {
+  std::vector<std::pair<fs::file_time_type, std::string>> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(BrowserRecordFolder(), error)) {
+    const std::wstring name = entry.path().filename().wstring();
+    if (name.rfind(L"open.", 0) != 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string request = text.str();
+    if (!request.empty() && request.back() == '\n') request.pop_back();
+    found.emplace_back(entry.last_write_time(), request);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> requests;
+  for (auto& item : found) requests.push_back(item.second);
+  return requests;
+}
+
+void ClearBrowserRequests() {
+  const fs::path folder = BrowserRecordFolder();
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder, ignored);
+}
+
+std::vector<std::string> WaitForBrowserRequests(std::size_t count,
+                                                std::chrono::seconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  std::vector<std::string> requests = BrowserRequests();
+  while (requests.size() < count && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    requests = BrowserRequests();
+  }
+  return requests;
+}
+
+}  // namespace ashveil::testing_support
