@@ -64,7 +64,11 @@ int main(int argc, char* argv[]) {
   }
   record += "extra_fds=" + open_fds + "\n";
 
-  std::fputs(record.c_str(), stderr);
+  // On a terminal (the demo folder), say what is speaking first.
+  std::fprintf(stderr,
+               "Stand-in tool started; what it received (a backslash is "
+               "shown as two):\n%s",
+               record.c_str());
   if (const char* path = std::getenv("ASHVEIL_STAND_IN_RECORD")) {
     const std::string temporary = std::string(path) + ".part";
     if (FILE* file = std::fopen(temporary.c_str(), "w")) {
