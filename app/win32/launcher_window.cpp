@@ -229,11 +229,13 @@ void Form1::ShowCentred() {
   SetWindowPos(window_, nullptr, left, top, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 
+  // The first control of the tab order that can take the focus. It is
+  // also where the focus goes when the window becomes active, which may
+  // happen only after this returns: the window manager has its say.
+  focus_ = GetNextDlgTabItem(window_, nullptr, FALSE);
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
-  // The first control of the tab order that can take the focus.
-  HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
-  if (first != nullptr) SetFocus(first);
+  if (focus_ != nullptr) SetFocus(focus_);
 }
 
 void Form1::OpenSite(std::string OpenURL) {

@@ -132,7 +132,9 @@ std::string SystemText(DWORD error) {
 }
 
 std::vector<std::string> BrowserRequests() {
-  std::vector<std::pair<fs::file_time_type, std::string>> found;
+  // The stand-in names each file by the time of the request in
+  // nanoseconds, so the names sort oldest first.
+  std::vector<std::pair<std::wstring, std::string>> found;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(BrowserRecordFolder(), error)) {
     const std::wstring name = entry.path().filename().wstring();
@@ -142,7 +144,7 @@ std::vector<std::string> BrowserRequests() {
     text << in.rdbuf();
     std::string request = text.str();
     if (!request.empty() && request.back() == '\n') request.pop_back();
-    found.emplace_back(entry.last_write_time(), request);
+    found.emplace_back(name, request);
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> requests;
