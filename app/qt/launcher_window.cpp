@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,10 +32,22 @@ QString ToQt(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// Reads one of the window's own images from the resources. The format is
+// named and Qt's guessing is turned off: to guess, Qt loads every image
+// plugin installed (GIF, ICO, JPEG and the libraries behind them) and asks
+// each whether it reads the file, which costs start-up time and memory for
+// formats the window never uses. PNG and BMP are built into Qt itself.
+QImage ReadArtwork(const QString& path, const char* format) {
+  QImageReader reader(path, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 }  // namespace
 
 BannerBox::BannerBox(QWidget* parent)
-    : QWidget(parent), banner_(QStringLiteral(":/ashveil/banner.bmp")) {
+    : QWidget(parent),
+      banner_(ReadArtwork(QStringLiteral(":/ashveil/banner.bmp"), "bmp")) {
   // The box takes the focus in its turn, like any control with a tab
   // index, but reacts to no key.
   setFocusPolicy(Qt::StrongFocus);
@@ -66,7 +79,8 @@ Form1::Form1(LauncherSeams seams)
   // suits them.
   QIcon icon;
   for (const char* size : {"16", "32", "48"}) {
-    icon.addFile(QStringLiteral(":/ashveil/ashveil-%1.png").arg(size));
+    icon.addPixmap(QPixmap::fromImage(ReadArtwork(
+        QStringLiteral(":/ashveil/ashveil-%1.png").arg(size), "png")));
   }
   setWindowIcon(icon);
   const PixelRect inner = TwipsToPixels(
