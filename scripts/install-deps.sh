@@ -9,7 +9,7 @@ packages_for() {
     build)   echo cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev ;;
     test)    echo xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev ;;
     windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 ;;
-    bench)   echo libx11-dev libxtst-dev libxcb1-dev ;;
+    bench)   echo libx11-dev libxtst-dev libxdamage-dev ;;
     *) echo "install-deps: unknown group '$1'" >&2; exit 2 ;;
   esac
 }

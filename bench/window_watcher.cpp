@@ -1,0 +1,242 @@
+#include "bench/window_watcher.h"
+
+#include <X11/Xatom.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace ashveil::bench {
+
+namespace {
+
+// Windows of other clients come and go while the watcher looks at them; a
+// request about one that is already gone fails with BadWindow, which is no
+// error of the watcher's. Xlib's default handler would end the program.
+int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+}  // namespace
+
+WindowWatcher::WindowWatcher() {
+  display_ = XOpenDisplay(nullptr);
+  if (display_ == nullptr) throw std::runtime_error("cannot open the display");
+  XSetErrorHandler(IgnoreErrors);
+  // The programs the harness starts must not inherit its connection.
+  fcntl(ConnectionNumber(display_), F_SETFD, FD_CLOEXEC);
+  int damage_error_base = 0;
+  if (!XDamageQueryExtension(display_, &damage_event_base_,
+                             &damage_error_base)) {
+    XCloseDisplay(display_);
+    throw std::runtime_error("the X server has no DAMAGE extension");
+  }
+  root_ = DefaultRootWindow(display_);
+  wm_name_ = XA_WM_NAME;
+  net_wm_name_ = XInternAtom(display_, "_NET_WM_NAME", False);
+  wm_protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+  wm_delete_window_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  XSelectInput(display_, root_, SubstructureNotifyMask);
+  XSync(display_, False);
+}
+
+WindowWatcher::~WindowWatcher() { XCloseDisplay(display_); }
+
+void WindowWatcher::Reset() {
+  for (const auto& [window, tracked] : tracked_) {
+    if (tracked.damage != 0) XDamageDestroy(display_, tracked.damage);
+  }
+  XSync(display_, False);
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+  }
+  tracked_.clear();
+  found_.reset();
+  wanted_title_.clear();
+}
+
+bool WindowWatcher::Pump(Nanoseconds deadline, int abort_fd,
+                         const std::function<bool()>& done) {
+  const int x_fd = ConnectionNumber(display_);
+  for (;;) {
+    // Events already read are handled first; XPending also reads what the
+    // socket holds, so the clock is read as close to arrival as Xlib allows.
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      Handle(event, MonotonicNow());
+      if (done()) return true;
+    }
+    if (done()) return true;
+    const Nanoseconds left = deadline - MonotonicNow();
+    if (left <= 0) return false;
+    pollfd watched[2] = {{x_fd, POLLIN, 0}, {abort_fd, POLLIN, 0}};
+    const int count = abort_fd >= 0 ? 2 : 1;
+    const int ready =
+        poll(watched, count, static_cast<int>(left / kMillisecond) + 1);
+    if (ready < 0 && errno != EINTR) {
+      throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+    }
+    if (ready < 0) return false;  // A signal: the run is being stopped.
+    if (count == 2 && (watched[1].revents & POLLIN) != 0) {
+      // The program ended; one last look at what it left in the queue.
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        Handle(event, MonotonicNow());
+      }
+      return done();
+    }
+  }
+}
+
+std::optional<MappedWindow> WindowWatcher::WaitForMap(const std::string& title,
+                                                      Nanoseconds deadline,
+                                                      int abort_fd) {
+  wanted_title_ = title;
+  // A window created while nobody was waiting may have been mapped already.
+  for (auto& [window, tracked] : tracked_) {
+    if (tracked.mapped && HasTitle(window)) {
+      found_ = MappedWindow{window, tracked.mapped_at};
+    }
+  }
+  if (!Pump(deadline, abort_fd, [this] { return found_.has_value(); })) {
+    return std::nullopt;
+  }
+  return found_;
+}
+
+std::optional<Nanoseconds> WindowWatcher::WaitForPaint(Window window,
+                                                       Nanoseconds deadline,
+                                                       int abort_fd) {
+  const auto painted = [this, window] {
+    const auto it = tracked_.find(window);
+    return it != tracked_.end() && it->second.painted_at != 0;
+  };
+  if (!Pump(deadline, abort_fd, painted)) return std::nullopt;
+  return tracked_[window].painted_at;
+}
+
+void WindowWatcher::Handle(const XEvent& event, Nanoseconds now) {
+  if (event.type == damage_event_base_ + XDamageNotify) {
+    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    const auto it = tracked_.find(damage.drawable);
+    if (it != tracked_.end() && it->second.painted_at == 0) {
+      it->second.painted_at = now;
+    }
+    return;
+  }
+  switch (event.type) {
+    case CreateNotify:
+      if (event.xcreatewindow.parent == root_ &&
+          !event.xcreatewindow.override_redirect) {
+        Track(event.xcreatewindow.window, now);
+      }
+      break;
+    case MapNotify: {
+      // Without a window manager a child of the root reports its map twice,
+      // to the root and to itself; the first report counts.
+      const auto it = tracked_.find(event.xmap.window);
+      if (it == tracked_.end() || it->second.mapped) break;
+      it->second.mapped = true;
+      it->second.mapped_at = now;
+      if (!found_ && HasTitle(event.xmap.window)) {
+        found_ = MappedWindow{event.xmap.window, now};
+      }
+      break;
+    }
+    case PropertyNotify: {
+      // A program may name its window after mapping it; then the name's
+      // arrival is the moment the window becomes recognisable.
+      if (event.xproperty.atom != wm_name_ &&
+          event.xproperty.atom != net_wm_name_) {
+        break;
+      }
+      const auto it = tracked_.find(event.xproperty.window);
+      if (it == tracked_.end() || !it->second.mapped) break;
+      if (!found_ && HasTitle(event.xproperty.window)) {
+        found_ = MappedWindow{event.xproperty.window, now};
+      }
+      break;
+    }
+    case DestroyNotify:
+      // The server frees the window's DAMAGE object with it.
+      tracked_.erase(event.xdestroywindow.window);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowWatcher::Track(Window window, Nanoseconds now) {
+  XSelectInput(display_, window, StructureNotifyMask | PropertyChangeMask);
+  Tracked& tracked = tracked_[window];
+  // Reports the first drawing only: the watcher never subtracts the
+  // damage, so no later drawing is reported.
+  tracked.damage = XDamageCreate(display_, window, XDamageReportNonEmpty);
+  // The selection takes effect from here on; a map that happened between
+  // the window's creation and now would be missed, so look once.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) {
+    tracked_.erase(window);
+    return;
+  }
+  if (attributes.map_state != IsUnmapped) {
+    tracked.mapped = true;
+    tracked.mapped_at = now;
+    if (!found_ && HasTitle(window)) found_ = MappedWindow{window, now};
+  }
+}
+
+bool WindowWatcher::HasTitle(Window window) {
+  if (wanted_title_.empty()) return false;
+  for (Atom property : {net_wm_name_, wm_name_}) {
+    const std::optional<std::string> name = Property(window, property);
+    if (name && *name == wanted_title_) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> WindowWatcher::Property(Window window,
+                                                   Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, property, 0, 256, False,
+                         AnyPropertyType, &type, &format, &count, &after,
+                         &data) != Success ||
+      data == nullptr) {
+    return std::nullopt;
+  }
+  std::optional<std::string> text;
+  if (format == 8) text = std::string(reinterpret_cast<char*>(data), count);
+  XFree(data);
+  return text;
+}
+
+std::optional<std::pair<int, int>> WindowWatcher::RootPosition(Window window) {
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child)) {
+    return std::nullopt;
+  }
+  return std::make_pair(x, y);
+}
+
+void WindowWatcher::RequestClose(Window window) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = wm_protocols_;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(wm_delete_window_);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+}  // namespace ashveil::bench
