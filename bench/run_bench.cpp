@@ -4,7 +4,8 @@
 //
 //   run-bench [--rounds N] [--warm-up N] [--wine-rounds N]
 //             [--wine-warm-up N] [--settle-ms N] [--no-windows]
-//             [--launcher PATH] [--raw FILE.csv]
+//             [--launcher PATH] [--windows-launcher PATH.exe]
+//             [--raw FILE.csv]
 //
 // It starts a display of its own (Xvfb with openbox, through
 // tests/support/with-display) and runs every program on it in turn, A B C
@@ -57,6 +58,8 @@ struct Settings {
   // The Linux launcher to measure; another build of it can be compared
   // against the same references this way.
   std::string launcher = ASHVEIL_BENCH_LAUNCHER;
+  // The same for the Windows build's exe.
+  std::string windows_launcher = ASHVEIL_BENCH_WINDOWS_LAUNCHER;
   // Where every run's raw clock readings go, one CSV line each, if set.
   std::ostream* raw = nullptr;
 };
@@ -642,7 +645,7 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
   const fs::path prefix = work / "wine-prefix";
   const auto environment = WineEnvironment(prefix);
 
-  const fs::path launcher_exe = ASHVEIL_BENCH_WINDOWS_LAUNCHER;
+  const fs::path launcher_exe = settings.windows_launcher;
   subjects.launcher.program = {"ashveil-launcher-exe",
                                {wine, launcher_exe.string()},
                                std::string(kForm1.title),
@@ -748,8 +751,9 @@ bool IsSystemDll(std::string name) {
   return name.compare(0, 11, "api-ms-win-") == 0;
 }
 
-void AddExeRows(Table& table, const fs::path& work) {
-  const fs::path launcher_exe = ASHVEIL_BENCH_WINDOWS_LAUNCHER;
+void AddExeRows(Table& table, const Settings& settings,
+                const fs::path& work) {
+  const fs::path launcher_exe = settings.windows_launcher;
   table.Heading("Windows: the exe");
   if (!Built(launcher_exe.string())) {
     AddMissingRow(table, "size of Ashveil Launcher.exe",
@@ -858,7 +862,8 @@ void AddWineRows(Table& table, const WineSubjects& subjects,
   std::fputs(
       "usage: run-bench [--rounds N] [--warm-up N] [--wine-rounds N]\n"
       "                 [--wine-warm-up N] [--settle-ms N] [--no-windows]\n"
-      "                 [--launcher PATH] [--raw FILE.csv]\n",
+      "                 [--launcher PATH] [--windows-launcher PATH.exe]\n"
+      "                 [--raw FILE.csv]\n",
       stderr);
   std::exit(2);
 }
@@ -890,6 +895,9 @@ int Run(int argc, char* argv[]) {
     } else if (option == "--launcher") {
       settings.launcher = fs::absolute(value()).string();
       passed_on.back() = settings.launcher;
+    } else if (option == "--windows-launcher") {
+      settings.windows_launcher = fs::absolute(value()).string();
+      passed_on.back() = settings.windows_launcher;
     } else if (option == "--raw") {
       raw_path = fs::absolute(value()).string();
       passed_on.back() = raw_path;
@@ -970,7 +978,7 @@ int Run(int argc, char* argv[]) {
     Table table;
     AddLinuxRows(table, linux_subjects);
     AddWineRows(table, wine_subjects, settings);
-    AddExeRows(table, work);
+    AddExeRows(table, settings, work);
 
     std::printf(
         "\nAshveil Launcher benchmarks, %s, %ld cores (%s), Qt %s\n"
