@@ -116,13 +116,19 @@ void ClickWithMouse(HWND control, int clicks = 1) {
   const int y = (rect.top + rect.bottom) / 2;
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
-  std::vector<INPUT> inputs;
   INPUT move = {};
   move.type = INPUT_MOUSE;
   move.mi.dx = (x * 65536 + width / 2) / width;
   move.mi.dy = (y * 65536 + height / 2) / height;
   move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  inputs.push_back(move);
+  SendInput(1, &move, sizeof(INPUT));
+  // Wine moves the X pointer on its own time; a press sent before the
+  // pointer has arrived lands where it was.
+  WaitUntil([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == x && at.y == y;
+  });
+  std::vector<INPUT> inputs;
   for (int i = 0; i < clicks; ++i) {
     for (const DWORD flags : {DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
       INPUT button = {};
@@ -188,7 +194,8 @@ class RunningLauncher {
                                nullptr, FALSE, 0, nullptr,
                                working_directory.c_str(), &startup,
                                &process_))
-        << "could not start " << exe.string();
+        << "could not start " << exe.string() << ": "
+        << SystemText(GetLastError());
   }
   ~RunningLauncher() {
     if (process_.hProcess == nullptr) return;
