@@ -191,7 +191,9 @@ void Form1::CreateControls() {
 }
 
 void Form1::LayOut(int dpi) {
-  font_.Reset(CreateUserInterfaceFont(dpi));
+  // The new font goes to every control before the old one is deleted, so
+  // no control is ever left holding a deleted font.
+  const HFONT font = CreateUserInterfaceFont(dpi);
   for (const Control& control : kControls) {
     const PixelRect pixels = TwipsToPixels(control.rect, dpi);
     HWND handle = this->control(control.id);
@@ -199,9 +201,9 @@ void Form1::LayOut(int dpi) {
                  pixels.height, SWP_NOZORDER | SWP_NOACTIVATE);
     // No font is chosen by the launcher: every control gets the system's
     // user-interface font, which a bare CreateWindow would not give it.
-    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()),
-                 TRUE);
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
+  font_.Reset(font);
 }
 
 void Form1::Load(const DetectionSeams& detection) {

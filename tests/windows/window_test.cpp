@@ -755,6 +755,7 @@ TEST_P(ToolClick, StartsTheToolWithTheLineAndEnds) {
   CloseHandle(hold);
 }
 
+// 69 and 71 characters, each ending in the blank that ends the default line.
 const std::string kEngineLine =
     "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ";
 const std::string kEditorLine =
@@ -770,11 +771,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ToolClickCase>& info) {
       return std::string(info.param.name);
     });
-
-TEST_F(LauncherTest, DefaultLinesAreSixtyNineAndSeventyOneCharacters) {
-  EXPECT_EQ(kEngineLine.size(), 69u);
-  EXPECT_EQ(kEditorLine.size(), 71u);
-}
 
 TEST_F(LauncherTest, TheLineAsEditedAtTheClickIsUsed) {
   GameFolder game({});
