@@ -11,8 +11,11 @@ inline constexpr int kNormalFocusWindowStyle = 1;
 
 // Starts the program that `command_line` names, directly, with no command
 // interpreter, in the launcher's own working directory and environment, and
-// returns without waiting for it. The program's path is taken as it stands
-// (relative to the working directory); no search path is consulted.
+// returns without waiting for it. The program's path is handed on as it
+// stands; the launcher adds no folder to it. Finding a relative path is the
+// system's own rule: on Linux it is the working directory alone, never
+// PATH; Windows looks in the launcher's folder first, then the working
+// directory.
 //
 // Throws RuntimeError, naming the program and the system's reason, when the
 // program cannot be started.

@@ -7,6 +7,7 @@
 
 #include "app/form.h"
 #include "launch/tool_table.h"
+#include "tests/split_cases.h"
 
 namespace ashveil {
 namespace {
@@ -71,12 +72,6 @@ TEST(BuildCommandLine, EmptyLineLengthsAreEighteenAndTwenty) {
   EXPECT_EQ(BuildCommandLine(kMapEditor, "").size(), 20u);
 }
 
-struct SplitCase {
-  const char* name;
-  std::string line;  // Behind the program name "p".
-  std::vector<std::string> arguments;
-};
-
 class SplitCommandLineCases : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCommandLineCases, SplitsAsTheWindowsRuntimeDoes) {
@@ -86,40 +81,8 @@ TEST_P(SplitCommandLineCases, SplitsAsTheWindowsRuntimeDoes) {
   EXPECT_EQ(SplitCommandLine("p " + c.line), expected) << "line: " << c.line;
 }
 
-// The cases follow the rules Microsoft documents for the C runtime's
-// argument parsing ("Parsing C++ command-line arguments"), including the
-// later rule that "" inside a quoted run is a literal quote.
 INSTANTIATE_TEST_SUITE_P(
-    Rules, SplitCommandLineCases,
-    testing::Values(
-        SplitCase{"DefaultLine", std::string(kDefaultParameterLine),
-                  {"-game_dir", "Data", "-grp", "Ashveil.grp", "-cfg",
-                   "Data\\ashv.cfg"}},
-        SplitCase{"EmptyLineGivesNoArguments", "", {}},
-        SplitCase{"BlanksOnlyGiveNoArguments", " \t  ", {}},
-        SplitCase{"RunsOfBlanksAndTabsSeparateOnce", "a  \t b\t\tc",
-                  {"a", "b", "c"}},
-        SplitCase{"QuotesGroupBlanks", "\"a b\" c", {"a b", "c"}},
-        SplitCase{"QuotesInsideAWordJoin", "a\"b c\"d", {"ab cd"}},
-        SplitCase{"EmptyQuotesGiveAnEmptyArgument", "a \"\" b",
-                  {"a", "", "b"}},
-        SplitCase{"UnclosedQuoteRunsToTheEnd", "\"a b  ", {"a b  "}},
-        SplitCase{"BackslashesAloneAreLiteral", "a\\b\\\\c \\\\server\\x\\",
-                  {"a\\b\\\\c", "\\\\server\\x\\"}},
-        SplitCase{"OneBackslashQuoteIsALiteralQuote", "a\\\"b", {"a\"b"}},
-        SplitCase{"TwoBackslashesQuoteGiveOneAndAQuote", "\"a\\\\\" b",
-                  {"a\\", "b"}},
-        SplitCase{"ThreeBackslashesQuoteGiveOneAndALiteralQuote",
-                  "a\\\\\\\"b", {"a\\\"b"}},
-        SplitCase{"FourBackslashesQuoteGiveTwoAndAQuote", "\"a\\\\\\\\\"b c",
-                  {"a\\\\b", "c"}},
-        SplitCase{"DoubledQuoteInsideQuotesIsLiteral", "\"a\"\"b\" c",
-                  {"a\"b", "c"}},
-        SplitCase{"DoubledQuoteKeepsTheRunOpen", "\"a\"\" b\"", {"a\" b"}},
-        SplitCase{"TripleQuoteOutsideQuotes", "\"\"\"a\"", {"\"a"}},
-        SplitCase{"TrailingBackslashBeforeEnd", "\"a b\\\\\"", {"a b\\"}},
-        SplitCase{"ShellCharactersAreOrdinary", "& | > ; $HOME",
-                  {"&", "|", ">", ";", "$HOME"}}),
+    Rules, SplitCommandLineCases, testing::ValuesIn(SplitCases()),
     [](const testing::TestParamInfo<SplitCase>& info) {
       return std::string(info.param.name);
     });

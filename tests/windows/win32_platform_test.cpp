@@ -17,6 +17,7 @@
 #include "launch/command_line.h"
 #include "launch/process_launch.h"
 #include "launch/tool_table.h"
+#include "tests/split_cases.h"
 #include "web/links.h"
 #include "web/open_site.h"
 #include "web/shell_binding.h"
@@ -260,32 +261,13 @@ TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheSystemsReason) {
 
 // --- The splitter against the Windows runtime --------------------------------
 
-// The lines of the splitter's own table. For each, the Linux build hands the
+// The lines of the splitter's own table (tests/split_cases.h). For each, the Linux build hands the
 // engine SplitCommandLine's argv; a Windows engine parses the same line with
 // its C runtime. Both must agree, so that a player's line means the same to
 // both builds of an engine.
-const std::vector<std::string>& SplitterLines() {
-  static const std::vector<std::string> lines = {
-      std::string(kDefaultParameterLine),
-      "",
-      " \t  ",
-      "a  \t b\t\tc",
-      "\"a b\" c",
-      "a\"b c\"d",
-      "a \"\" b",
-      "\"a b  ",
-      "a\\b\\\\c \\\\server\\x\\",
-      "a\\\"b",
-      "\"a\\\\\" b",
-      "a\\\\\\\"b",
-      "\"a\\\\\\\\\"b c",
-      "\"a\"\"b\" c",
-      "\"a\"\" b\"",
-      "\"\"\"a\"",
-      "\"a b\\\\\"",
-      "& | > ; $HOME",
-      "-name \xc3\xa9t\xc3\xa9",
-  };
+std::vector<std::string> SplitterLines() {
+  std::vector<std::string> lines;
+  for (const SplitCase& c : SplitCases()) lines.push_back(c.line);
   return lines;
 }
 
