@@ -140,11 +140,14 @@ void Form1::Create() {
     throw RuntimeError("Could not create the launcher's window",
                        SystemErrorText(GetLastError()));
   }
-  CreateControls();
-  LayOut(static_cast<int>(GetDpiForWindow(window_)));
+  CreateControls(static_cast<int>(GetDpiForWindow(window_)));
 }
 
-void Form1::CreateControls() {
+void Form1::CreateControls(int dpi) {
+  // Each control is made in its place and with its font at once: under
+  // Wine every further call is a round trip to the server, and they add up
+  // to a measurable share of the time to window.
+  font_.Reset(CreateUserInterfaceFont(dpi));
   for (const Control& control : kControls) {
     HWND parent = window_;
     for (const Control& other : kControls) {
@@ -154,10 +157,13 @@ void Form1::CreateControls() {
     DWORD style = WS_CHILD | WS_VISIBLE | control_class.style;
     if (!control.enabled) style |= WS_DISABLED;
     const std::wstring text = ToWide(control.text);
-    // Placed by LayOut once all controls exist.
+    const PixelRect pixels = TwipsToPixels(control.rect, dpi);
+    // A new child window goes to the bottom of its siblings' stack, and the
+    // dialog manager's tab order runs from the top down: creating the
+    // controls in ascending tab index gives the tab order.
     HWND handle = CreateWindowExW(
         control_class.ex_style, control_class.class_name, text.c_str(), style,
-        0, 0, 0, 0, parent,
+        pixels.left, pixels.top, pixels.width, pixels.height, parent,
         reinterpret_cast<HMENU>(
             static_cast<INT_PTR>(ControlWindowId(control.id))),
         instance_, nullptr);
@@ -166,6 +172,11 @@ void Form1::CreateControls() {
                          SystemErrorText(GetLastError()));
     }
     controls_[static_cast<int>(control.id)] = handle;
+    // No font is chosen by the launcher: every control gets the system's
+    // user-interface font, which a bare CreateWindow would not give it.
+    // Nothing is on screen yet, so nothing is redrawn.
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()),
+                 FALSE);
     switch (control.kind) {
       case ControlKind::kPictureBox:
         SetWindowSubclass(handle, BannerBoxProc, 0,
@@ -180,13 +191,6 @@ void Form1::CreateControls() {
       case ControlKind::kButton:
         break;
     }
-  }
-  // The dialog manager's tab order is the order of the controls from the
-  // top of the stack down. Putting each control at the bottom in turn, in
-  // ascending tab index, leaves them stacked in tab order.
-  for (const Control& control : kControls) {
-    SetWindowPos(this->control(control.id), HWND_BOTTOM, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 

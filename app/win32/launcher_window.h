@@ -80,7 +80,8 @@ class Form1 {
                                         DWORD_PTR form);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
-  void CreateControls();
+  // Creates every control, in its place and with its font at `dpi`.
+  void CreateControls(int dpi);
   void OnCommand(int id, int code);
   void OnPaint(HWND box);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
