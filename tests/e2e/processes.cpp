@@ -1,0 +1,216 @@
+#include "tests/e2e/processes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/e2e/x_session.h"
+
+extern char** environ;
+
+namespace ashveil::e2e {
+
+namespace {
+
+std::vector<std::string> ChangedEnvironment(const EnvironmentChanges& changes) {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) continue;
+    variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) {
+      variables[name] = *value;
+    } else {
+      variables.erase(name);
+    }
+  }
+  std::vector<std::string> result;
+  for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
+  return result;
+}
+
+// Undoes the stand-in's escaping of backslashes and control bytes.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+    } else if (text[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (text[i + 1] == 'x' && i + 3 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<StartedProcess> StartedProcess::Start(
+    const std::string& program, const std::string& working_directory,
+    const EnvironmentChanges& changes, const std::string& log_path,
+    std::string* error) {
+  const std::vector<std::string> environment = ChangedEnvironment(changes);
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) {
+    envp.push_back(const_cast<char*>(entry.c_str()));
+  }
+  envp.push_back(nullptr);
+  std::string argv0 = program;
+  char* argv[] = {argv0.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, working_directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
+                                   O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // The test's own X connection and files are none of the launcher's
+  // business; what the launcher passes on to a tool is then its own doing.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t pid = 0;
+  const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr,
+                                 argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) {
+    *error = "could not start " + program + ": " + std::strerror(result);
+    return nullptr;
+  }
+  return std::unique_ptr<StartedProcess>(new StartedProcess(pid));
+}
+
+StartedProcess::~StartedProcess() {
+  if (status_) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool StartedProcess::Collect(int options) {
+  if (status_) return true;
+  int status = 0;
+  if (waitpid(pid_, &status, options) == pid_) status_ = status;
+  return status_.has_value();
+}
+
+bool StartedProcess::Running() { return !Collect(WNOHANG); }
+
+std::optional<int> StartedProcess::WaitForEnd() {
+  PollUntil([this] { return Collect(WNOHANG); });
+  return status_;
+}
+
+std::string DescribeEnd(int wait_status) {
+  if (WIFEXITED(wait_status)) {
+    return "exit status " + std::to_string(WEXITSTATUS(wait_status));
+  }
+  if (WIFSIGNALED(wait_status)) {
+    return "killed by signal " + std::to_string(WTERMSIG(wait_status));
+  }
+  return "wait status " + std::to_string(wait_status);
+}
+
+std::optional<ToolRecord> ToolRecord::Parse(const std::string& text) {
+  ToolRecord record;
+  std::istringstream lines(text);
+  std::string line;
+  std::map<int, std::string> argv;
+  int argc = -1;
+  while (std::getline(lines, line)) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    const std::string value = Unescape(line.substr(equals + 1));
+    if (key == "cwd") {
+      record.cwd = value;
+    } else if (key == "pid") {
+      record.pid = std::atoi(value.c_str());
+    } else if (key == "sid") {
+      record.sid = std::atoi(value.c_str());
+    } else if (key == "argc") {
+      argc = std::atoi(value.c_str());
+    } else if (key == "extra_fds") {
+      record.extra_fds = value;
+    } else if (key.rfind("argv[", 0) == 0) {
+      argv[std::atoi(key.c_str() + 5)] = value;
+    }
+  }
+  if (argc < 0 || static_cast<int>(argv.size()) != argc || record.pid == 0) {
+    return std::nullopt;
+  }
+  for (const auto& [index, value] : argv) record.argv.push_back(value);
+  return record;
+}
+
+std::optional<char> ProcessState(pid_t pid) {
+  const std::optional<std::string> stat =
+      ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return std::nullopt;
+  // "pid (name) S ppid ...": the name may hold blanks and parentheses, so
+  // the fields are counted from the last closing parenthesis.
+  const std::size_t close = stat->rfind(')');
+  if (close == std::string::npos || close + 2 >= stat->size()) {
+    return std::nullopt;
+  }
+  return (*stat)[close + 2];
+}
+
+std::vector<ProcessInfo> ChildrenOf(pid_t parent) {
+  std::vector<ProcessInfo> children;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return children;
+  while (const dirent* entry = readdir(proc)) {
+    const pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    const std::optional<std::string> stat =
+        ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat) continue;
+    const std::size_t close = stat->rfind(')');
+    if (close == std::string::npos || close + 4 >= stat->size()) continue;
+    const char state = (*stat)[close + 2];
+    const pid_t ppid = std::atoi(stat->c_str() + close + 4);
+    if (ppid == parent) children.push_back({pid, state});
+  }
+  closedir(proc);
+  return children;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& text,
+               bool executable) {
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file << text;
+    if (!file) return false;
+  }
+  return !executable || chmod(path.c_str(), 0755) == 0;
+}
+
+}  // namespace ashveil::e2e

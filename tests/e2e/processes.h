@@ -1,0 +1,82 @@
+#ifndef ASHVEIL_TESTS_E2E_PROCESSES_H_
+#define ASHVEIL_TESTS_E2E_PROCESSES_H_
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ashveil::e2e {
+
+// Changes to the test's own environment for a program it starts: a value
+// sets the variable, no value removes it.
+using EnvironmentChanges =
+    std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// A program started by the test. Whatever happens to the test, the
+// destructor ends it if it still runs and collects its exit.
+class StartedProcess {
+ public:
+  // Starts `program` by its path, without arguments, in
+  // `working_directory`; its standard output and error go to `log_path`.
+  // Returns nothing and fills `error` when the start fails.
+  static std::unique_ptr<StartedProcess> Start(
+      const std::string& program, const std::string& working_directory,
+      const EnvironmentChanges& changes, const std::string& log_path,
+      std::string* error);
+
+  ~StartedProcess();
+  StartedProcess(const StartedProcess&) = delete;
+  StartedProcess& operator=(const StartedProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool Running();
+  // Waits for the end and gives its wait status; nothing if the process
+  // still runs at the deadline.
+  std::optional<int> WaitForEnd();
+
+ private:
+  explicit StartedProcess(pid_t pid) : pid_(pid) {}
+  bool Collect(int options);
+
+  pid_t pid_;
+  std::optional<int> status_;
+};
+
+// "exit status 0", "killed by signal 11": how a wait status reads in a
+// failure message.
+std::string DescribeEnd(int wait_status);
+
+// What the stand-in tool wrote about the start it was given.
+struct ToolRecord {
+  std::string cwd;
+  pid_t pid = 0;
+  pid_t sid = 0;
+  std::vector<std::string> argv;
+  std::string extra_fds;
+
+  static std::optional<ToolRecord> Parse(const std::string& text);
+};
+
+// One process of the system, as /proc shows it.
+struct ProcessInfo {
+  pid_t pid;
+  char state;  // 'R', 'S', 'Z', ...
+};
+
+// The processes whose parent is `parent`.
+std::vector<ProcessInfo> ChildrenOf(pid_t parent);
+// The state letter of `pid`, or nothing when there is no such process.
+std::optional<char> ProcessState(pid_t pid);
+
+// Whole-file helpers; a missing file reads as nothing.
+std::optional<std::string> ReadFile(const std::string& path);
+bool WriteFile(const std::string& path, const std::string& text,
+               bool executable = false);
+
+}  // namespace ashveil::e2e
+
+#endif  // ASHVEIL_TESTS_E2E_PROCESSES_H_

@@ -1,0 +1,377 @@
+#include "tests/e2e/x_session.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace ashveil::e2e {
+
+namespace {
+
+// Windows come and go while the tests walk the tree (the message box, the
+// launcher's own end), so a request about a window that has just gone is
+// expected. Xlib's default handler would end the test process for it.
+int IgnoreXError(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
+
+// Frees what XGetWindowProperty and XQueryTree hand out.
+struct XFreeDeleter {
+  void operator()(void* data) const {
+    if (data != nullptr) XFree(data);
+  }
+};
+
+}  // namespace
+
+XSession::XSession() {
+  XSetErrorHandler(IgnoreXError);
+  display_ = XOpenDisplay(nullptr);
+  if (display_ == nullptr) return;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display_, &event_base, &error_base, &major,
+                           &minor)) {
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    return;
+  }
+  root_ = DefaultRootWindow(display_);
+}
+
+XSession::~XSession() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+int XSession::screen_width() const {
+  return DisplayWidth(display_, DefaultScreen(display_));
+}
+
+int XSession::screen_height() const {
+  return DisplayHeight(display_, DefaultScreen(display_));
+}
+
+Atom XSession::AtomOf(const char* name) {
+  return XInternAtom(display_, name, False);
+}
+
+std::vector<long> XSession::LongProperty(Window window, const char* name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* raw = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display_, window, AtomOf(name), 0, 1 << 22, False,
+                         AnyPropertyType, &type, &format, &count, &remaining,
+                         &raw) != Success) {
+    return values;
+  }
+  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+  // Xlib hands format-32 items out as longs, whatever their width on the
+  // wire.
+  if (format == 32 && data != nullptr) {
+    const long* items = reinterpret_cast<const long*>(data.get());
+    values.assign(items, items + count);
+  }
+  return values;
+}
+
+std::vector<std::string> XSession::AtomNames(Window window, const char* name) {
+  std::vector<std::string> names;
+  for (long atom : LongProperty(window, name)) {
+    std::unique_ptr<char, XFreeDeleter> atom_name(
+        XGetAtomName(display_, static_cast<Atom>(atom)));
+    names.emplace_back(atom_name ? atom_name.get() : "");
+  }
+  return names;
+}
+
+std::string XSession::Title(Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* raw = nullptr;
+  if (XGetWindowProperty(display_, window, AtomOf("_NET_WM_NAME"), 0, 1024,
+                         False, AtomOf("UTF8_STRING"), &type, &format, &count,
+                         &remaining, &raw) == Success &&
+      raw != nullptr) {
+    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    if (format == 8) {
+      return std::string(reinterpret_cast<const char*>(data.get()), count);
+    }
+  }
+  char* name = nullptr;
+  if (XFetchName(display_, window, &name) && name != nullptr) {
+    std::unique_ptr<char, XFreeDeleter> owned(name);
+    return owned.get();
+  }
+  return std::string();
+}
+
+std::vector<std::string> XSession::WmClass(Window window) {
+  XClassHint hint = {};
+  std::vector<std::string> names;
+  if (XGetClassHint(display_, window, &hint)) {
+    names.emplace_back(hint.res_name ? hint.res_name : "");
+    names.emplace_back(hint.res_class ? hint.res_class : "");
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+  }
+  return names;
+}
+
+Window XSession::TransientFor(Window window) {
+  Window owner = None;
+  if (!XGetTransientForHint(display_, window, &owner)) return None;
+  return owner;
+}
+
+SizeHints XSession::NormalHints(Window window) {
+  XSizeHints hints = {};
+  long supplied = 0;
+  SizeHints result;
+  if (!XGetWMNormalHints(display_, window, &hints, &supplied)) return result;
+  result.has_min = (hints.flags & PMinSize) != 0;
+  result.has_max = (hints.flags & PMaxSize) != 0;
+  result.min_width = hints.min_width;
+  result.min_height = hints.min_height;
+  result.max_width = hints.max_width;
+  result.max_height = hints.max_height;
+  return result;
+}
+
+bool XSession::Exists(Window window) {
+  XWindowAttributes attributes = {};
+  return XGetWindowAttributes(display_, window, &attributes) != 0;
+}
+
+bool XSession::Viewable(Window window) {
+  XWindowAttributes attributes = {};
+  return XGetWindowAttributes(display_, window, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+ScreenRect XSession::InnerArea(Window window) {
+  XWindowAttributes attributes = {};
+  XGetWindowAttributes(display_, window, &attributes);
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+void XSession::CollectWindows(Window window, pid_t pid,
+                              const std::string& title, Shown shown,
+                              std::vector<Window>& found) {
+  const std::vector<long> owner = LongProperty(window, "_NET_WM_PID");
+  if (!owner.empty() && owner.front() == pid &&
+      (shown == Shown::kAny || Viewable(window)) && Title(window) == title) {
+    found.push_back(window);
+  }
+  Window root = None, parent = None;
+  Window* raw_children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, window, &root, &parent, &raw_children, &count)) {
+    return;
+  }
+  std::unique_ptr<Window, XFreeDeleter> children(raw_children);
+  for (unsigned int i = 0; i < count; ++i) {
+    CollectWindows(children.get()[i], pid, title, shown, found);
+  }
+}
+
+std::vector<Window> XSession::FindWindows(pid_t pid, const std::string& title,
+                                          Shown shown) {
+  std::vector<Window> found;
+  // The window manager reparents clients into frames, so the launcher's
+  // windows are grandchildren of the root; walk the whole tree.
+  CollectWindows(root_, pid, title, shown, found);
+  return found;
+}
+
+std::optional<Window> XSession::WaitForWindow(pid_t pid,
+                                              const std::string& title,
+                                              Window other_than) {
+  std::optional<Window> result;
+  PollUntil([&] {
+    for (Window window : FindWindows(pid, title)) {
+      if (window != other_than) {
+        result = window;
+        return true;
+      }
+    }
+    return false;
+  });
+  return result;
+}
+
+void XSession::SendToWindowManager(Window window, const char* message_type,
+                                   const std::vector<long>& data) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = AtomOf(message_type);
+  event.xclient.format = 32;
+  for (std::size_t i = 0; i < data.size() && i < 5; ++i) {
+    event.xclient.data.l[i] = data[i];
+  }
+  XSendEvent(display_, root_, False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display_);
+}
+
+bool XSession::Activate(Window window) {
+  auto active = [&] {
+    const std::vector<long> value = LongProperty(root_, "_NET_ACTIVE_WINDOW");
+    return !value.empty() && static_cast<Window>(value.front()) == window;
+  };
+  if (active()) return true;
+  // Source indication 2 marks the request as the user's own (a pager's),
+  // which no focus-stealing rule refuses.
+  SendToWindowManager(window, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+  return PollUntil(active);
+}
+
+void XSession::Click(Point point, int count) {
+  XTestFakeMotionEvent(display_, -1, point.x, point.y, CurrentTime);
+  for (int i = 0; i < count; ++i) {
+    // The server holds the first press of a double or triple click back
+    // for longer than any double-click interval, so that no click before
+    // it counts towards it.
+    const unsigned long hold_back = (i == 0 && count > 1) ? 600 : CurrentTime;
+    XTestFakeButtonEvent(display_, Button1, True, hold_back);
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+  }
+  XSync(display_, False);
+}
+
+void XSession::SendKey(unsigned int keycode, bool press) {
+  XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
+  XSync(display_, False);
+  // Qt follows the modifiers through the XKB state notifications, which
+  // reach it apart from the key events; keys sent back to back can
+  // overtake them and arrive without their Control or Shift. A pause the
+  // length of xdotool's default between keys keeps them in step.
+  std::this_thread::sleep_for(std::chrono::milliseconds(12));
+}
+
+void XSession::TapKeycode(unsigned int keycode, bool shifted) {
+  const unsigned int shift = XKeysymToKeycode(display_, XK_Shift_L);
+  if (shifted) SendKey(shift, true);
+  SendKey(keycode, true);
+  SendKey(keycode, false);
+  if (shifted) SendKey(shift, false);
+}
+
+void XSession::PressKey(const char* keysym_name,
+                        const std::vector<const char*>& modifiers) {
+  std::vector<unsigned int> held;
+  for (const char* modifier : modifiers) {
+    held.push_back(XKeysymToKeycode(display_, XStringToKeysym(modifier)));
+    SendKey(held.back(), true);
+  }
+  TapKeycode(XKeysymToKeycode(display_, XStringToKeysym(keysym_name)), false);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) SendKey(*it, false);
+}
+
+void XSession::Type(const std::string& text) {
+  for (const char c : text) {
+    // Printable ASCII characters are their own keysyms.
+    const KeySym keysym = static_cast<unsigned char>(c);
+    const KeyCode keycode = XKeysymToKeycode(display_, keysym);
+    const bool shifted = XkbKeycodeToKeysym(display_, keycode, 0, 0) != keysym;
+    TapKeycode(keycode, shifted);
+  }
+}
+
+std::optional<Point> XSession::WaitForDarkPixel(Window window) {
+  std::optional<Point> found;
+  PollUntil([&] {
+    const ScreenRect area = InnerArea(window);
+    if (area.width <= 0 || area.height <= 0) return false;
+    XImage* image = XGetImage(display_, window, 0, 0, area.width, area.height,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+      if (mask == 0) return 0ul;
+      while ((mask & 1) == 0) {
+        mask >>= 1;
+        pixel >>= 1;
+      }
+      return (pixel & mask) * 255 / mask;
+    };
+    for (int y = 0; y < area.height && !found; ++y) {
+      for (int x = 0; x < area.width && !found; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        if (channel(pixel, image->red_mask) < 64 &&
+            channel(pixel, image->green_mask) < 64 &&
+            channel(pixel, image->blue_mask) < 64) {
+          found = Point{area.left + x, area.top + y};
+        }
+      }
+    }
+    XDestroyImage(image);
+    return found.has_value();
+  });
+  return found;
+}
+
+void XSession::ClaimSelection(const char* selection) {
+  if (selection_claim_ == None) {
+    selection_claim_ =
+        XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+  }
+  XSetSelectionOwner(display_, AtomOf(selection), selection_claim_,
+                     CurrentTime);
+  XSync(display_, False);
+}
+
+std::optional<std::string> XSession::ReadSelection(
+    const char* selection, std::chrono::milliseconds deadline) {
+  const Window requestor =
+      XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+  const Atom selection_atom = AtomOf(selection);
+  const Atom utf8 = AtomOf("UTF8_STRING");
+  const Atom target_property = AtomOf("ASHVEIL_E2E_SELECTION");
+  std::optional<std::string> text;
+  PollUntil([&] {
+    // The test answers no requests for its own claim, so it waits for
+    // another owner before asking.
+    const Window owner = XGetSelectionOwner(display_, selection_atom);
+    if (owner == None || owner == selection_claim_) return false;
+    XConvertSelection(display_, selection_atom, utf8, target_property, requestor,
+                      CurrentTime);
+    XFlush(display_);
+    // The server answers at once when nobody owns the selection, the owner
+    // soon after when somebody does. Either way a SelectionNotify comes.
+    XEvent event = {};
+    const bool answered = PollUntil(
+        [&] {
+          return XCheckTypedWindowEvent(display_, requestor, SelectionNotify,
+                                        &event) == True;
+        },
+        std::chrono::seconds(2));
+    if (!answered || event.xselection.property == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* raw = nullptr;
+    if (XGetWindowProperty(display_, requestor, target_property, 0, 1 << 20,
+                           True, AnyPropertyType, &type, &format, &count,
+                           &remaining, &raw) != Success ||
+        raw == nullptr) {
+      return false;
+    }
+    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    text = std::string(reinterpret_cast<const char*>(data.get()), count);
+    return true;
+  }, deadline);
+  XDestroyWindow(display_, requestor);
+  XFlush(display_);
+  return text;
+}
+
+void XSession::Sync() { XSync(display_, False); }
+
+}  // namespace ashveil::e2e

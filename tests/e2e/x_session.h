@@ -1,0 +1,142 @@
+#ifndef ASHVEIL_TESTS_E2E_X_SESSION_H_
+#define ASHVEIL_TESTS_E2E_X_SESSION_H_
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ashveil::e2e {
+
+// How long any wait of these tests may take. It is far beyond what a run
+// needs, so that a loaded two-core machine running the tests side by side
+// still passes; no test asserts how long anything took.
+inline constexpr std::chrono::seconds kDeadline{20};
+
+// Asks `condition` again and again until it holds or `deadline` has passed,
+// and says whether it held.
+template <typename Condition>
+bool PollUntil(Condition condition,
+               std::chrono::milliseconds deadline = kDeadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (true) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+struct Point {
+  int x;
+  int y;
+};
+
+// A window's inner area in root-window coordinates.
+struct ScreenRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+// The parts of WM_NORMAL_HINTS the tests look at.
+struct SizeHints {
+  bool has_min = false;
+  bool has_max = false;
+  int min_width = 0;
+  int min_height = 0;
+  int max_width = 0;
+  int max_height = 0;
+};
+
+// A connection to the test's own X server, seen the way a user and the
+// window manager see the launcher: windows found by title and process id,
+// clicks and keys sent through XTest, properties read from the server.
+class XSession {
+ public:
+  XSession();
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  // False when $DISPLAY could not be opened or has no XTest.
+  bool ok() const { return display_ != nullptr; }
+  int screen_width() const;
+  int screen_height() const;
+
+  // The client windows of process `pid` that bear `title`: only those on
+  // the screen, or also those created and not (yet) shown.
+  enum class Shown { kViewable, kAny };
+  std::vector<Window> FindWindows(pid_t pid, const std::string& title,
+                                  Shown shown = Shown::kViewable);
+  // Waits until such a window other than `other_than` is viewable.
+  std::optional<Window> WaitForWindow(pid_t pid, const std::string& title,
+                                      Window other_than = None);
+
+  bool Viewable(Window window);
+  bool Exists(Window window);
+  ScreenRect InnerArea(Window window);
+  std::string Title(Window window);
+  Window TransientFor(Window window);
+  SizeHints NormalHints(Window window);
+  // A property of format 32 (CARDINAL, ATOM, WINDOW ...), as numbers.
+  std::vector<long> LongProperty(Window window, const char* name);
+  // An ATOM-list property, as atom names.
+  std::vector<std::string> AtomNames(Window window, const char* name);
+  // WM_CLASS: the instance name, then the class name.
+  std::vector<std::string> WmClass(Window window);
+
+  // Asks the window manager to focus `window` and waits until it has.
+  bool Activate(Window window);
+  // Sends the window manager a client message about `window`, as pagers
+  // and task bars do (EWMH "root window messages").
+  void SendToWindowManager(Window window, const char* message_type,
+                           const std::vector<long>& data);
+
+  // Clicks `count` times at `point`, as fast as a double or triple click.
+  void Click(Point point, int count = 1);
+  // Presses and releases the key of `keysym_name` (e.g. "Return", "a")
+  // while holding the keys of `modifiers` (e.g. "Control_L").
+  void PressKey(const char* keysym_name,
+                const std::vector<const char*>& modifiers = {});
+  // Types printable ASCII text on the US keyboard map of Xvfb.
+  void Type(const std::string& text);
+
+  // The topmost pixel of `window` that is nearly black, waiting until the
+  // window has drawn one; in root-window coordinates.
+  std::optional<Point> WaitForDarkPixel(Window window);
+
+  // Makes the test the owner of `selection` ("PRIMARY" for the text last
+  // selected, "CLIPBOARD" for the text last copied), so that what a program
+  // selected or copied before is gone and ReadSelection waits for the next.
+  void ClaimSelection(const char* selection);
+
+  // The text that the owner of `selection` hands out as UTF8_STRING, once
+  // somebody other than the test owns it.
+  std::optional<std::string> ReadSelection(
+      const char* selection, std::chrono::milliseconds deadline = kDeadline);
+
+  // The number of the atom `name`, as client messages carry it.
+  long AtomFor(const char* name) { return static_cast<long>(AtomOf(name)); }
+
+  void Sync();
+
+ private:
+  Atom AtomOf(const char* name);
+  void CollectWindows(Window window, pid_t pid, const std::string& title,
+                      Shown shown, std::vector<Window>& found);
+  void SendKey(unsigned int keycode, bool press);
+  void TapKeycode(unsigned int keycode, bool shifted);
+
+  Display* display_ = nullptr;
+  Window root_ = None;
+  Window selection_claim_ = None;
+};
+
+}  // namespace ashveil::e2e
+
+#endif  // ASHVEIL_TESTS_E2E_X_SESSION_H_
