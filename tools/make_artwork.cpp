@@ -8,7 +8,7 @@
 // Every file must come out byte for byte the same on every run and on every
 // machine, because the generated files are committed and a test compares
 // them with a fresh run. So nothing here reads the clock, the only
-// randomness is a fixed-seed generator of our own, and the drawing uses only
+// randomness is a generator of our own that always starts from the same state, and the drawing uses only
 // arithmetic that IEEE 754 rounds exactly (+, -, *, / and sqrt): the C
 // library's sin, exp and pow may differ in the last bit between platforms.
 
@@ -63,7 +63,7 @@ void Append(Bytes& out, const Bytes& more) {
 // library's engines or distributions.
 class Random {
  public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
+  explicit Random(std::uint64_t start) : state_(start) {}
 
   std::uint64_t Next() {
     state_ += 0x9E3779B97F4A7C15ull;
@@ -102,8 +102,8 @@ double SoftFalloff(double distance_squared, double radius) {
   return 1.0 / (1.0 + distance_squared / (radius * radius));
 }
 
-std::uint32_t HashInts(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-  std::uint32_t h = seed * 0x9E3779B1u;
+std::uint32_t HashInts(std::int32_t x, std::int32_t y, std::uint32_t salt) {
+  std::uint32_t h = salt * 0x9E3779B1u;
   h ^= static_cast<std::uint32_t>(x) * 0x85EBCA77u;
   h ^= static_cast<std::uint32_t>(y) * 0xC2B2AE3Du;
   h ^= h >> 15;
@@ -114,12 +114,12 @@ std::uint32_t HashInts(std::int32_t x, std::int32_t y, std::uint32_t seed) {
   return h;
 }
 
-double LatticeValue(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-  return static_cast<double>(HashInts(x, y, seed) >> 8) * (1.0 / 16777216.0);
+double LatticeValue(std::int32_t x, std::int32_t y, std::uint32_t salt) {
+  return static_cast<double>(HashInts(x, y, salt) >> 8) * (1.0 / 16777216.0);
 }
 
 // Smoothly interpolated value noise in [0, 1].
-double ValueNoise(double x, double y, std::uint32_t seed) {
+double ValueNoise(double x, double y, std::uint32_t salt) {
   const double floor_x = std::floor(x);
   const double floor_y = std::floor(y);
   const auto ix = static_cast<std::int32_t>(floor_x);
@@ -128,19 +128,19 @@ double ValueNoise(double x, double y, std::uint32_t seed) {
   double ty = y - floor_y;
   tx = tx * tx * (3.0 - 2.0 * tx);
   ty = ty * ty * (3.0 - 2.0 * ty);
-  const double top = Lerp(LatticeValue(ix, iy, seed), LatticeValue(ix + 1, iy, seed), tx);
+  const double top = Lerp(LatticeValue(ix, iy, salt), LatticeValue(ix + 1, iy, salt), tx);
   const double bottom =
-      Lerp(LatticeValue(ix, iy + 1, seed), LatticeValue(ix + 1, iy + 1, seed), tx);
+      Lerp(LatticeValue(ix, iy + 1, salt), LatticeValue(ix + 1, iy + 1, salt), tx);
   return Lerp(top, bottom, ty);
 }
 
 // Several octaves of value noise, normalised back into [0, 1].
-double FractalNoise(double x, double y, std::uint32_t seed, int octaves) {
+double FractalNoise(double x, double y, std::uint32_t salt, int octaves) {
   double sum = 0.0;
   double weight = 0.0;
   double amplitude = 1.0;
   for (int octave = 0; octave < octaves; ++octave) {
-    sum += amplitude * ValueNoise(x, y, seed + static_cast<std::uint32_t>(octave) * 101u);
+    sum += amplitude * ValueNoise(x, y, salt + static_cast<std::uint32_t>(octave) * 101u);
     weight += amplitude;
     amplitude *= 0.5;
     x *= 2.0;
@@ -717,11 +717,11 @@ void DrawMountains(Canvas& canvas, const MountainLayer& layer) {
 // A band of mist that drifts across the valleys; it is the veil of the
 // game's name.
 void DrawMist(Canvas& canvas, double centre_y, double thickness, double strength,
-              Colour tint, std::uint32_t seed) {
+              Colour tint, std::uint32_t salt) {
   for (int y = 0; y < canvas.height; ++y) {
     for (int x = 0; x < canvas.width; ++x) {
       const double band = SoftFalloff((y - centre_y) * (y - centre_y), thickness);
-      const double wisps = FractalNoise(x / 46.0, y / 7.0, seed, 4);
+      const double wisps = FractalNoise(x / 46.0, y / 7.0, salt, 4);
       const double density = band * SmoothStep(0.3, 0.8, wisps) * strength;
       const Colour mist =
           Mix(tint, Rgb(214, 140, 108), Clamp01(1.6 * CraterLight(x + 0.5, y + 0.5)));
