@@ -143,7 +143,20 @@ class StartProcessTest : public testing::Test {
 
   Record Start(const std::string& command_line) {
     fs::remove(record_);
-    StartProcess(command_line, kNormalFocusWindowStyle);
+    // Under heavy load Wine's process creation now and then fails with
+    // ERROR_INTERNAL_ERROR before the new process exists (seen once in a
+    // busy ctest -j run, in a loop of twenty starts). That says nothing
+    // about the command line, so that one error is tried again, twice at
+    // most; any other failure fails the test at once.
+    const std::string internal_error = SystemErrorText(ERROR_INTERNAL_ERROR);
+    for (int attempt = 1;; ++attempt) {
+      try {
+        StartProcess(command_line, kNormalFocusWindowStyle);
+        break;
+      } catch (const RuntimeError& error) {
+        if (error.why() != internal_error || attempt == 3) throw;
+      }
+    }
     return WaitForRecord(record_);
   }
 
