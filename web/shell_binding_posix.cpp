@@ -40,7 +40,8 @@ std::string FindOnPath(const std::string& name) {
     const std::string folder = path.substr(begin, end - begin);
     const std::string candidate = folder + "/" + name;
     struct stat info;
-    if (!folder.empty() && folder.front() == '/' && stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+    if (!folder.empty() && folder.front() == '/' &&
+        stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
