@@ -18,12 +18,23 @@
 #include "app/file_system.h"
 #include "app/runtime_error.h"
 #include "launch/process_launch.h"
+#include "tests/start_failure.h"
 #include "web/shell_binding.h"
 
 namespace ashveil {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Waits, 20 s at most, for a file that another process writes in one
+// rename, so that once it is there it is whole.
+void WaitForFile(const fs::path& path) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 // A fresh folder per test, removed afterwards.
 class TempFolder {
@@ -112,10 +123,7 @@ class StartProcessTest : public testing::Test {
 
   // The stand-in's record, once it has appeared.
   std::map<std::string, std::string> WaitForRecord() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(record_) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitForFile(record_);
     std::map<std::string, std::string> fields;
     std::ifstream in(record_);
     std::string line;
@@ -124,15 +132,6 @@ class StartProcessTest : public testing::Test {
       fields[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return fields;
-  }
-
-  std::string Failure(const std::string& command_line) {
-    try {
-      StartProcess(command_line, kNormalFocusWindowStyle);
-    } catch (const RuntimeError& error) {
-      return error.what();
-    }
-    return "started";
   }
 
   TempFolder game_;
@@ -172,14 +171,14 @@ TEST_F(StartProcessTest, FailuresNameTheToolAndTheReason) {
   std::ofstream(game_.path() / "distr" / "plain.exe") << "no x bit";
   std::ofstream(game_.path() / "distr" / "script.exe") << "echo no interpreter line\n";
   fs::permissions(game_.path() / "distr" / "script.exe", fs::perms::owner_all);
-  EXPECT_EQ(Failure("distr\\mapster32.exe -x"),
+  EXPECT_EQ(StartFailure("distr\\mapster32.exe -x"),
             "Could not start \"distr/mapster32.exe\": No such file or directory");
-  EXPECT_EQ(Failure("distr\\plain.exe"),
+  EXPECT_EQ(StartFailure("distr\\plain.exe"),
             "Could not start \"distr/plain.exe\": Permission denied");
-  EXPECT_EQ(Failure("distr\\script.exe"),
+  EXPECT_EQ(StartFailure("distr\\script.exe"),
             "Could not start \"distr/script.exe\": Exec format error");
   fs::create_directory(game_.path() / "distr" / "folder.exe");
-  EXPECT_EQ(Failure("distr\\folder.exe"),
+  EXPECT_EQ(StartFailure("distr\\folder.exe"),
             "Could not start \"distr/folder.exe\": Permission denied");
 }
 
@@ -188,7 +187,7 @@ TEST_F(StartProcessTest, NeverLooksUpTheToolOnPath) {
   const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   const std::string on_path = (game_.path() / "distr").string();
   setenv("PATH", on_path.c_str(), 1);
-  const std::string failure = Failure("eduke32.exe -x");
+  const std::string failure = StartFailure("eduke32.exe -x");
   setenv("PATH", saved_path.c_str(), 1);
   EXPECT_EQ(failure, "Could not start \"eduke32.exe\": No such file or directory");
   EXPECT_FALSE(fs::exists(record_));
@@ -219,12 +218,7 @@ class ShellBindingTest : public testing::Test {
   void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
 
   std::string WaitForReceived() {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(received_) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitForFile(received_);
     std::ifstream in(received_);
     std::stringstream text;
     text << in.rdbuf();

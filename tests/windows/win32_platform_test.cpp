@@ -17,6 +17,7 @@
 #include "launch/command_line.h"
 #include "launch/process_launch.h"
 #include "launch/tool_table.h"
+#include "tests/start_failure.h"
 #include "tests/split_cases.h"
 #include "web/links.h"
 #include "web/open_site.h"
@@ -160,15 +161,6 @@ class StartProcessTest : public testing::Test {
     return WaitForRecord(record_);
   }
 
-  std::string Failure(const std::string& command_line) {
-    try {
-      StartProcess(command_line, kNormalFocusWindowStyle);
-    } catch (const RuntimeError& error) {
-      return error.what();
-    }
-    return "started";
-  }
-
   TempFolder game_;
   std::wstring saved_cwd_;
   fs::path record_;
@@ -267,7 +259,7 @@ TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheSystemsReason) {
   for (const FailureCase& c : cases) {
     const std::string reason = SystemText(c.error);
     ASSERT_FALSE(reason.empty());
-    EXPECT_EQ(Failure(c.command_line),
+    EXPECT_EQ(StartFailure(c.command_line),
               "Could not start \"" + c.tool + "\": " + reason);
   }
 }
