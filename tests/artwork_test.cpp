@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef ASHVEIL_ASSETS_DIR
@@ -60,13 +61,36 @@ std::string FirstDifference(const Bytes& made, const Bytes& committed) {
          std::to_string(at);
 }
 
+// The sizes of the desktop icon theme's images, the ones the hicolor theme
+// names for applications.
+constexpr int kThemeIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+std::string ThemeIconName(int size) {
+  const std::string edge = std::to_string(size);
+  return "hicolor/" + edge + "x" + edge + "/apps/org.ashveil.Launcher.png";
+}
+
+// Every file of the artwork, as paths relative to assets/ with "/" between
+// folders.
 const std::vector<std::string>& AssetNames() {
-  static const std::vector<std::string> names = {
-      "banner.bmp",     "ashveil.ico",    "ashveil-16.png", "ashveil-32.png",
-      "ashveil-48.png", "icon-30001.bin", "icon-30002.bin", "icon-30003.bin",
-      "icon-30004.bin", "icon-30005.bin", "icon-30006.bin", "icon-group.bin",
-  };
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = {
+        "banner.bmp",     "ashveil.ico",    "ashveil-16.png", "ashveil-32.png",
+        "ashveil-48.png", "icon-30001.bin", "icon-30002.bin", "icon-30003.bin",
+        "icon-30004.bin", "icon-30005.bin", "icon-30006.bin", "icon-group.bin",
+    };
+    for (int size : kThemeIconSizes) all.push_back(ThemeIconName(size));
+    return all;
+  }();
   return names;
+}
+
+// The PNGs and the size each one must have.
+std::vector<std::pair<std::string, int>> PngFiles() {
+  std::vector<std::pair<std::string, int>> files;
+  for (int size : {16, 32, 48}) files.push_back({"ashveil-" + std::to_string(size) + ".png", size});
+  for (int size : kThemeIconSizes) files.push_back({ThemeIconName(size), size});
+  return files;
 }
 
 // The six icon images, in the order the icon file lists them and the
@@ -109,8 +133,10 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
 
   // Every file the generator writes must be committed, and nothing else.
   std::set<std::string> written;
-  for (const auto& entry : std::filesystem::directory_iterator(made)) {
-    written.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(made)) {
+    if (entry.is_regular_file()) {
+      written.insert(entry.path().lexically_relative(made).generic_string());
+    }
   }
   EXPECT_EQ(written, std::set<std::string>(AssetNames().begin(), AssetNames().end()));
 
@@ -284,9 +310,9 @@ std::uint32_t Adler32(const Bytes& bytes) {
 // blocks of its zlib stream and checks the Adler-32, so a slip in any of
 // those layers is caught here rather than by an image loader at run time.
 TEST(ArtworkTest, PngIconsAreWellFormed) {
-  for (int size : {16, 32, 48}) {
-    SCOPED_TRACE(std::to_string(size) + " px");
-    const Bytes png = ReadFile(kAssets / ("ashveil-" + std::to_string(size) + ".png"));
+  for (const auto& [name, size] : PngFiles()) {
+    SCOPED_TRACE(name);
+    const Bytes png = ReadFile(kAssets / name);
     const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_GE(png.size(), signature.size());
     ASSERT_EQ(Bytes(png.begin(), png.begin() + 8), signature);

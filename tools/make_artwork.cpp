@@ -1,7 +1,8 @@
 // make_artwork draws the launcher's artwork and writes it into one folder:
 // the banner as a 24-bit BMP, the window icon as a six-image ICO, the same
-// emblem as RGBA PNGs for the Linux window, and the pieces the Windows
-// resource script embeds so that the icon images get fixed resource IDs.
+// emblem as RGBA PNGs for the Linux window and for the desktop's hicolor icon
+// theme, and the pieces the Windows resource script embeds so that the icon
+// images get fixed resource IDs.
 //
 // Usage: make_artwork <output-folder>
 //
@@ -1588,6 +1589,21 @@ int main(int argc, char** argv) {
   for (int size : {16, 32, 48}) {
     const std::string name = "ashveil-" + std::to_string(size) + ".png";
     ok = WriteFile(folder / name, EncodePng(DrawEmblem(size))) && ok;
+  }
+
+  // The same emblem for the desktop's icon theme, laid out as the hicolor
+  // theme's folders so that the install step copies the tree as it is. Each
+  // size is drawn afresh rather than scaled, which keeps the ring sharp.
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string edge = std::to_string(size);
+    const std::filesystem::path theme_folder = folder / "hicolor" / (edge + "x" + edge) / "apps";
+    std::filesystem::create_directories(theme_folder, error);
+    if (error) {
+      std::cerr << "make_artwork: cannot create " << theme_folder.string() << ": "
+                << error.message() << "\n";
+      return 1;
+    }
+    ok = WriteFile(theme_folder / "org.ashveil.Launcher.png", EncodePng(DrawEmblem(size))) && ok;
   }
   return ok ? 0 : 1;
 }
