@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that
 # are missing, with apt-get (as root, or through sudo).
-#   scripts/install-deps.sh build|test|windows|bench ...
+#   scripts/install-deps.sh build|test|windows|bench|fuzz ...
 set -euo pipefail
 
 packages_for() {
@@ -10,6 +10,7 @@ packages_for() {
     test)    echo xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev ;;
     windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 ;;
     bench)   echo libx11-dev libxtst-dev libxdamage-dev ;;
+    fuzz)    echo cmake make clang libclang-rt-14-dev ;;
     *) echo "install-deps: unknown group '$1'" >&2; exit 2 ;;
   esac
 }
