@@ -4,6 +4,7 @@
 #   make build    build the Linux launcher: build/linux/ashveil-launcher
 #   make windows  cross-build build/windows/Ashveil Launcher.exe
 #   make bench    run the benchmarks and print their table
+#   make fuzz     fuzz the command-line splitter and builder, FUZZ_SECONDS each
 # Each target installs the Debian packages it needs first.
 
 BUILD_TYPE ?= Release
@@ -56,6 +57,20 @@ bench: deps-bench
 	$(MAKE) --no-print-directory build windows
 	cmake --build $(LINUX_DIR) --target bench
 	$(LINUX_DIR)/bench/run-bench
+
+# The fuzz targets of the command-line splitter and builder: built with
+# clang and libFuzzer in build/fuzz, each run for FUZZ_SECONDS; what they find
+# that reaches new code joins fuzz/corpus/, which `make test` runs as the
+# tests fuzz_corpus.*. FUZZ_MINIMISE=1 shrinks the corpus to the fewest
+# inputs that reach as much (see fuzz/run-fuzzers).
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz deps-fuzz
+deps-fuzz:
+	@scripts/install-deps.sh fuzz
+fuzz: deps-fuzz
+	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DASHVEIL_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS)
+	fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
