@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that
 # are missing, with apt-get (as root, or through sudo).
-#   scripts/install-deps.sh build|test|windows|bench|fuzz ...
+#   scripts/install-deps.sh build|test|windows|bench|fuzz|release|fresh ...
 set -euo pipefail
 
 packages_for() {
   case "$1" in
-    build)   echo cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev ;;
-    test)    echo xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev ;;
+    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libgtest-dev ;;
+    test)    echo xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream ;;
+    release) echo patchelf dpkg-dev file git ;;
+    fresh)   echo debootstrap xvfb xdotool x11-utils git ;;
     windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 ;;
     bench)   echo libx11-dev libxtst-dev libxdamage-dev ;;
     fuzz)    echo cmake make clang libclang-rt-14-dev ;;

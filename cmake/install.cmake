@@ -1,0 +1,59 @@
+# What a distribution package of the game holds, as `cmake --install` lays
+# it out (component "game"):
+#   lib/ashveil/ashveil-launcher     the launcher, in the game's own folder:
+#                                    it finds distr/ beside its executable
+#   bin/ashveil-launcher             a relative symbolic link to it; the
+#                                    launcher resolves /proc/self/exe, so it
+#                                    still looks in lib/ashveil
+#   share/applications/org.ashveil.Launcher.desktop
+#   share/icons/hicolor/<N>x<N>/apps/org.ashveil.Launcher.png
+#   share/metainfo/org.ashveil.Launcher.metainfo.xml
+# The game's own package puts distr/ (the engine and the editor) into
+# lib/ashveil beside the launcher.
+if(WIN32)
+  # The Windows launcher ships as one exe that the player drops into the
+  # game folder; see cmake/release.cmake.
+  return()
+endif()
+
+set(ASHVEIL_INSTALL_GAME_DIR "lib/ashveil" CACHE STRING
+    "Folder of the game's files, relative to the install prefix; the launcher goes there")
+
+install(TARGETS ashveil-launcher
+  RUNTIME DESTINATION "${ASHVEIL_INSTALL_GAME_DIR}" COMPONENT game)
+
+# The link is made once in the build folder and installed as it is:
+# file(INSTALL) copies a symbolic link as a link, and a relative one stays
+# right under any prefix and inside a package's staging folder.
+file(RELATIVE_PATH ashveil_link_target "/prefix/bin"
+  "/prefix/${ASHVEIL_INSTALL_GAME_DIR}/ashveil-launcher")
+set(ashveil_link "${PROJECT_BINARY_DIR}/packaging/bin/ashveil-launcher")
+file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/packaging/bin")
+file(CREATE_LINK "${ashveil_link_target}" "${ashveil_link}" SYMBOLIC)
+install(FILES "${ashveil_link}" DESTINATION bin COMPONENT game)
+
+# The desktop entry names absolute paths (Exec, and Path, the folder the
+# tools are started in), so it is written while installing, when the prefix
+# is known: `cmake --install --prefix`, CPack's staging and DESTDIR all give
+# the right one.
+set(ashveil_desktop_in "${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.desktop.in")
+install(CODE "
+  set(ASHVEIL_DESKTOP_EXEC \"\${CMAKE_INSTALL_PREFIX}/bin/ashveil-launcher\")
+  set(ASHVEIL_DESKTOP_PATH \"\${CMAKE_INSTALL_PREFIX}/${ASHVEIL_INSTALL_GAME_DIR}\")
+  set(desktop_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications\")
+  message(STATUS \"Installing: \${desktop_dir}/org.ashveil.Launcher.desktop\")
+  configure_file(\"${ashveil_desktop_in}\" \"\${desktop_dir}/org.ashveil.Launcher.desktop\" @ONLY)
+  " COMPONENT game)
+
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/hicolor"
+  DESTINATION share/icons COMPONENT game)
+
+# The metainfo's screenshot lives on the maker's website, which is where
+# AppStream clients fetch screenshots from; `make release` leaves the
+# picture (taken by the tests under Xvfb) in build/release/ for uploading.
+set(ASHVEIL_SCREENSHOT_NAME "org.ashveil.Launcher-${PROJECT_VERSION}.png")
+string(TIMESTAMP ASHVEIL_RELEASE_DATE "%Y-%m-%d" UTC)
+configure_file("${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.metainfo.xml.in"
+  "${PROJECT_BINARY_DIR}/packaging/org.ashveil.Launcher.metainfo.xml" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/packaging/org.ashveil.Launcher.metainfo.xml"
+  DESTINATION share/metainfo COMPONENT game)

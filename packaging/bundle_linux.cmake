@@ -1,0 +1,117 @@
+# Runs while installing the "linux-bundle" component: copies the Qt
+# libraries and plugins the launcher needs beside it, so that the unpacked
+# archive runs on an x86-64 distribution without Qt 6. Set by the caller:
+#   ASHVEIL_BUNDLE_EXE      the launcher as built
+#   ASHVEIL_QT_PLUGIN_DIR   Qt's plugin folder on the build machine
+#   ASHVEIL_PATCHELF, ASHVEIL_STRIP
+#
+# Layout under the prefix (the game folder):
+#   ashveil-launcher   RUNPATH $ORIGIN/lib
+#   qt.conf            points Qt at plugins/ beside the launcher
+#   lib/*.so.*         RUNPATH $ORIGIN
+#   plugins/<kind>/*.so  RUNPATH $ORIGIN/../../lib
+
+set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+
+# The plugins a window on X11 or Wayland needs, and no more: the launcher
+# draws its own images (BMP and PNG are built into Qt), and a platform
+# theme would pull in a whole toolkit.
+set(plugins
+  platforms/libqxcb.so
+  platforms/libqwayland-generic.so
+  platforms/libqwayland-egl.so
+  xcbglintegrations/libqxcb-glx-integration.so
+  xcbglintegrations/libqxcb-egl-integration.so
+  wayland-shell-integration/libxdg-shell.so
+  wayland-decoration-client/libbradient.so
+  wayland-graphics-integration-client/libqt-plugin-wayland-egl.so
+  platforminputcontexts/libcomposeplatforminputcontextplugin.so)
+
+# What the archive leaves to the system: the libraries that the AppImage
+# tools' exclusion list (pkg2appimage's "excludelist") expects on every
+# desktop. glibc and the C++ runtime come with the system and must match
+# its graphics drivers; the X11 client, xcb, fontconfig, FreeType, HarfBuzz
+# and the OpenGL/EGL dispatch libraries are the desktop's own.
+set(system_libraries
+  "^ld-linux" "^libc\\.so" "^libm\\.so" "^libdl\\.so" "^libpthread\\.so" "^librt\\.so"
+  "^libresolv\\.so" "^libutil\\.so" "^libmvec\\.so" "^libanl\\.so" "^libnss_"
+  "^libstdc\\+\\+\\.so" "^libgcc_s\\.so"
+  "^libGL\\.so" "^libEGL\\.so" "^libGLX\\.so" "^libOpenGL\\.so" "^libGLdispatch\\.so"
+  "^libglapi\\.so" "^libdrm\\.so" "^libgbm\\.so"
+  "^libX11\\.so" "^libX11-xcb\\.so" "^libxcb\\.so" "^libxcb-dri[23]\\.so"
+  "^libICE\\.so" "^libSM\\.so"
+  "^libfontconfig\\.so" "^libfreetype\\.so" "^libharfbuzz\\.so" "^libthai\\.so"
+  "^libexpat\\.so" "^libz\\.so" "^libuuid\\.so" "^libgpg-error\\.so" "^libcom_err\\.so"
+  "^libasound\\.so" "^libusb-1\\.0\\.so")
+
+set(plugin_files "")
+foreach(plugin IN LISTS plugins)
+  if(NOT EXISTS "${ASHVEIL_QT_PLUGIN_DIR}/${plugin}")
+    message(FATAL_ERROR "The Qt plugin ${plugin} is missing from ${ASHVEIL_QT_PLUGIN_DIR}; "
+                        "the build group of scripts/install-deps.sh installs it.")
+  endif()
+  list(APPEND plugin_files "${ASHVEIL_QT_PLUGIN_DIR}/${plugin}")
+endforeach()
+
+file(GET_RUNTIME_DEPENDENCIES
+  EXECUTABLES "${ASHVEIL_BUNDLE_EXE}"
+  MODULES ${plugin_files}
+  RESOLVED_DEPENDENCIES_VAR resolved
+  UNRESOLVED_DEPENDENCIES_VAR unresolved)
+if(unresolved)
+  message(FATAL_ERROR "Libraries the launcher needs were not found: ${unresolved}")
+endif()
+
+function(set_runpath file runpath)
+  execute_process(COMMAND "${ASHVEIL_PATCHELF}" --set-rpath "${runpath}" "${file}"
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "patchelf failed on ${file}")
+  endif()
+endfunction()
+
+function(copy_stripped source destination_dir runpath)
+  get_filename_component(name "${source}" NAME)
+  file(MAKE_DIRECTORY "${destination_dir}")
+  # Copied by content under the name the loader asks for (the soname link's
+  # name), so no symbolic link goes into the archive.
+  file(COPY_FILE "${source}" "${destination_dir}/${name}")
+  execute_process(COMMAND "${ASHVEIL_STRIP}" --strip-unneeded "${destination_dir}/${name}"
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "strip failed on ${source}")
+  endif()
+  set_runpath("${destination_dir}/${name}" "${runpath}")
+endfunction()
+
+list(SORT resolved)
+set(bundled "")
+foreach(library IN LISTS resolved)
+  get_filename_component(name "${library}" NAME)
+  set(is_system FALSE)
+  foreach(pattern IN LISTS system_libraries)
+    if(name MATCHES "${pattern}")
+      set(is_system TRUE)
+    endif()
+  endforeach()
+  if(NOT is_system)
+    copy_stripped("${library}" "${root}/lib" "$ORIGIN")
+    list(APPEND bundled "${name}")
+  endif()
+endforeach()
+
+foreach(plugin IN LISTS plugins)
+  get_filename_component(kind "${plugin}" DIRECTORY)
+  copy_stripped("${ASHVEIL_QT_PLUGIN_DIR}/${plugin}" "${root}/plugins/${kind}" "$ORIGIN/../../lib")
+endforeach()
+
+copy_stripped("${ASHVEIL_BUNDLE_EXE}" "${root}" "$ORIGIN/lib")
+file(CHMOD "${root}/ashveil-launcher" PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Qt reads qt.conf from the executable's folder; the paths in it are
+# relative to that folder, so the game folder can be anywhere.
+file(WRITE "${root}/qt.conf" "[Paths]\nPrefix = .\nPlugins = plugins\n")
+
+list(JOIN bundled " " bundled_text)
+message(STATUS "Bundled beside the launcher: ${bundled_text}")
