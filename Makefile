@@ -4,17 +4,20 @@
 #   make build    build the Linux launcher: build/linux/ashveil-launcher
 #   make windows  cross-build build/windows/Ashveil Launcher.exe
 #   make bench    run the benchmarks and print their table
+#   make sanitize build the sanitiser build of the core, platform and window tests
 #   make fuzz     fuzz the command-line splitter and builder, FUZZ_SECONDS each
 # Each target installs the Debian packages it needs first.
 
-BUILD_TYPE ?= Release
+# The build folders and their settings live in CMakePresets.json (presets
+# linux, windows, sanitize); these targets are thin calls of them.
+# CMAKE_FLAGS passes extra settings to the configure step, e.g. the maker's
+# web settings (see README.md).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 LINUX_DIR := build/linux
-WINDOWS_DIR := build/windows
 DEMO_DIR := build/demo
 CMAKE_FLAGS ?=
 
-.PHONY: all build windows run demo test bench deps-build deps-test deps-windows deps-bench clean
+.PHONY: all build windows sanitize run demo test bench deps-build deps-test deps-windows deps-bench clean
 
 all: build
 
@@ -28,13 +31,18 @@ deps-bench:
 	@scripts/install-deps.sh build test windows bench
 
 build: deps-build
-	cmake -S . -B $(LINUX_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
-	cmake --build $(LINUX_DIR) -j $(JOBS)
+	cmake --preset linux $(CMAKE_FLAGS)
+	cmake --build --preset linux -j $(JOBS)
 
 windows: deps-windows
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	cmake --preset windows $(CMAKE_FLAGS)
+	cmake --build --preset windows -j $(JOBS)
+
+# The core, platform and window tests once more, built with AddressSanitizer
+# and UndefinedBehaviorSanitizer; `make test` runs them with the rest.
+sanitize: deps-test
+	cmake --preset sanitize $(CMAKE_FLAGS)
+	cmake --build --preset sanitize -j $(JOBS)
 
 # A game folder of its own: the launcher beside a distr/ folder whose two
 # stand-in tools print what they were handed to this terminal.
@@ -47,15 +55,15 @@ demo: build
 run: demo
 	cd $(DEMO_DIR) && ./ashveil-launcher
 
-# One ctest run covers both builds: the Linux build's test tree includes the
-# Windows build's tests, which run under Wine.
+# One ctest run covers every build: the Linux build's test tree includes the
+# Windows build's tests, which run under Wine, and the sanitiser build's.
 test: deps-test deps-windows
-	$(MAKE) --no-print-directory build windows
-	ctest --test-dir $(LINUX_DIR) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows sanitize build
+	ctest --preset linux -j $(JOBS)
 
 bench: deps-bench
 	$(MAKE) --no-print-directory build windows
-	cmake --build $(LINUX_DIR) --target bench
+	cmake --build --preset bench -j $(JOBS)
 	$(LINUX_DIR)/bench/run-bench
 
 # The fuzz targets of the command-line splitter and builder: built with

@@ -52,17 +52,6 @@ enum class ControlKind {
   kButton,      // A push button.
 };
 
-// What a click on a control does. Only buttons have a command; every other
-// event of every control runs none of the launcher's code.
-enum class Command {
-  kNone,
-  kPlay,     // Start the game engine and end the launcher.
-  kEdit,     // Start the map editor and end the launcher.
-  kExit,     // End the launcher at once.
-  kDonate,   // Open the donation page; the launcher stays.
-  kWebsite,  // Open the maker's website; the launcher stays.
-};
-
 // Names the controls so that front ends and tests can find one without
 // comparing strings. The values index kControls below.
 enum class ControlId {
@@ -83,9 +72,11 @@ struct Control {
   std::string_view parent;  // "Form1", or "Picture1" for the credit label.
   TwipsRect rect;           // Relative to the parent's inner area.
   std::string_view text;    // UTF-8 caption or initial text; empty if none.
+  // What a screen reader calls a control that has no caption of its own to
+  // speak; empty where the caption serves.
+  std::string_view accessible_name;
   int tab_index;
   bool enabled;             // Initial state.
-  Command on_click;
 };
 
 struct Form {
@@ -106,27 +97,28 @@ inline constexpr Form kForm1 = {
 // The label's colour: white over the banner.
 inline constexpr Rgb kCreditTextColour = {255, 255, 255};
 
-// Every control of the window, in ascending tab index. The stacking order,
+// Every control of the window, in ascending tab index. What a click on a
+// button does is its row of the action table (app/actions.h). The stacking order,
 // front to back, is Command5 .. Command1, Text1, Picture1; no two controls
 // overlap, so it has no visible effect and front ends may ignore it.
 inline constexpr std::array<Control, 8> kControls = {{
     {ControlId::kPicture1, "Picture1", ControlKind::kPictureBox, "Form1",
-     {120, 120, 5775, 1575}, "", 0, true, Command::kNone},
+     {120, 120, 5775, 1575}, "", "Ashveil", 0, true},
     {ControlId::kText1, "Text1", ControlKind::kTextBox, "Form1",
-     {120, 1800, 5775, 315}, kDefaultParameterLine, 1, true, Command::kNone},
+     {120, 1800, 5775, 315}, kDefaultParameterLine, "Engine parameters", 1,
+     true},
     {ControlId::kCommand1, "Command1", ControlKind::kButton, "Form1",
-     {1440, 2220, 3135, 915}, "Play Ashveil", 2, false, Command::kPlay},
+     {1440, 2220, 3135, 915}, "Play Ashveil", "", 2, false},
     {ControlId::kCommand2, "Command2", ControlKind::kButton, "Form1",
-     {4680, 2220, 1215, 375}, "Mapster32", 3, false, Command::kEdit},
+     {4680, 2220, 1215, 375}, "Mapster32", "", 3, false},
     {ControlId::kCommand3, "Command3", ControlKind::kButton, "Form1",
-     {4680, 2760, 1215, 375}, "Exit", 4, true, Command::kExit},
+     {4680, 2760, 1215, 375}, "Exit", "", 4, true},
     {ControlId::kLabel1, "Label1", ControlKind::kLabel, "Picture1",
-     {4080, 60, 1695, 315}, "Launcher by [Velk\u00ae]", 5, true,
-     Command::kNone},
+     {4080, 60, 1695, 315}, "Launcher by [Velk\u00ae]", "", 5, true},
     {ControlId::kCommand4, "Command4", ControlKind::kButton, "Form1",
-     {120, 2760, 1215, 375}, "Donate", 6, true, Command::kDonate},
+     {120, 2760, 1215, 375}, "Donate", "", 6, true},
     {ControlId::kCommand5, "Command5", ControlKind::kButton, "Form1",
-     {120, 2220, 1215, 375}, "My website", 7, true, Command::kWebsite},
+     {120, 2220, 1215, 375}, "My website", "", 7, true},
 }};
 
 constexpr const Control& GetControl(ControlId id) {

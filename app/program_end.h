@@ -3,6 +3,10 @@
 
 namespace ashveil {
 
+// How the launcher ends; the real ones are below, tests put recorders in
+// their place.
+using ProgramEnder = void (*)();
+
 // Ends the launcher at once: the window goes with the process, no closing
 // event is raised, nothing is asked and nothing is saved. Tools started
 // earlier are separate processes and keep running. Exit status 0.

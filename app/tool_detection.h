@@ -2,37 +2,30 @@
 #define ASHVEIL_APP_TOOL_DETECTION_H_
 
 #include <string>
+#include <string_view>
 
-#include "app/file_system.h"
+#include "base/file_system.h"
+#include "launch/tool_table.h"
 
 namespace ashveil {
 
-// Which tool buttons the player may use.
-struct DetectedTools {
-  bool map_editor = false;
-  bool game_engine = false;
-};
-
 // The two places the detection touches the system; the real ones are
 // ApplicationFolder and ProbeFile, tests put their own in their place.
+// A click on a tool button starts the file at the same place, so it asks
+// the same application folder.
 struct DetectionSeams {
   std::string (*application_folder)() = ApplicationFolder;
   Probe (*probe_file)(const std::string& path) = ProbeFile;
   std::string_view separator = PathSeparator();
 };
 
-// The path tested for `file_name`: the application folder, the separator,
-// the tools folder, the separator, the file name. Nothing is added or
-// removed, so at the root the path holds two separators in a row.
-std::string ToolPath(const std::string& application_folder,
-                     std::string_view separator, std::string_view file_name);
-
-// Looks for the map editor, then the game engine, under the application
-// folder. Never throws: a test that cannot be carried out enables its
-// button, so that a click will tell the player what is wrong, which beats a
-// button that never works. Only a plain "not there" leaves a button off.
-// The two tests are independent of each other.
-DetectedTools DetectTools(const DetectionSeams& seams = DetectionSeams());
+// Whether the button of `tool` may be used: looks for it beside the
+// launcher. Never throws: a test that cannot be carried out (the folder
+// cannot be read, the path cannot be built, the test itself fails or
+// throws) enables its button, so that a click will tell the player what is
+// wrong, which beats a button that never works. Only a plain "not there"
+// leaves a button off.
+bool ToolUsable(const Tool& tool, const DetectionSeams& seams = DetectionSeams());
 
 }  // namespace ashveil
 

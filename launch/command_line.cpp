@@ -84,4 +84,47 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return argv;
 }
 
+std::size_t Utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+    std::size_t size = 1;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+      size = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      size = 3;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      size = 4;
+    }
+    // A sequence cut short or with a stray byte counts byte by byte, as
+    // each such byte becomes one replacement character.
+    bool whole = at + size <= utf8.size();
+    for (std::size_t i = 1; whole && i < size; ++i) {
+      whole = (static_cast<unsigned char>(utf8[at + i]) & 0xc0) == 0x80;
+    }
+    if (!whole) size = 1;
+    units += size == 4 ? 2 : 1;
+    at += size;
+  }
+  return units;
+}
+
+std::string OneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+      line.push_back(' ');
+      ++at;
+    } else if (c == '\r' || c == '\n' || c == '\0') {
+      line.push_back(' ');
+    } else {
+      line.push_back(c);
+    }
+  }
+  return line;
+}
+
 }  // namespace ashveil

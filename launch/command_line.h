@@ -30,6 +30,17 @@ std::string BuildCommandLine(const Tool& tool, std::string_view parameter_line);
 //   literal quote.
 std::vector<std::string> SplitCommandLine(std::string_view command_line);
 
+// How many UTF-16 code units `utf8` takes, as Windows counts a command
+// line's length: one per character, two for a character beyond U+FFFF. A
+// byte that is not part of valid UTF-8 counts as one (it becomes U+FFFD).
+std::size_t Utf16Length(std::string_view utf8);
+
+// The text as the parameter line may hold it: each line break (CR, LF or
+// CR LF) and each NUL becomes one blank. A pasted line then keeps all its
+// text, and the tool never receives a line break or an argument cut short
+// at a NUL. Tabs stay: they separate arguments like blanks.
+std::string OneLine(std::string_view text);
+
 }  // namespace ashveil
 
 #endif  // ASHVEIL_LAUNCH_COMMAND_LINE_H_

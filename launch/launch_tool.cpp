@@ -1,15 +1,43 @@
 #include "launch/launch_tool.h"
 
+#include "base/runtime_error.h"
 #include "launch/command_line.h"
-#include "launch/process_launch.h"
 
 namespace ashveil {
 
-void LaunchTool(const Tool& tool, std::string_view parameter_line,
-                ProcessStarter start, ProgramEnder end) {
-  const std::string command_line = BuildCommandLine(tool, parameter_line);
-  start(command_line, kNormalFocusWindowStyle);
-  end();
+namespace {
+
+// "32,766": the numbers of the length message, grouped as a player reads
+// them.
+std::string Grouped(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) {
+    digits.insert(at - 3, ",");
+  }
+  return digits;
+}
+
+}  // namespace
+
+void StartTool(const Tool& tool, const std::string& application_folder,
+               std::string_view separator, std::string_view parameter_line,
+               ProcessStarter start) {
+  ProcessStart request;
+  request.command_line = BuildCommandLine(tool, parameter_line);
+  const std::size_t length = Utf16Length(request.command_line);
+  if (length > kMaxCommandLineLength) {
+    throw RuntimeError(
+        "Could not start \"" + ToolRelativePath(tool, separator) + "\"",
+        "the command line is " + Grouped(length) +
+            " characters long, and Windows takes at most " +
+            Grouped(kMaxCommandLineLength) +
+            "; shorten the parameter line by " +
+            Grouped(length - kMaxCommandLineLength) + " characters");
+  }
+  request.program = ToolPath(application_folder, separator, tool.file_name);
+  request.working_directory = application_folder;
+  request.window_style = kNormalFocusWindowStyle;
+  start(request);
 }
 
 }  // namespace ashveil

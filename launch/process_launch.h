@@ -9,17 +9,26 @@ namespace ashveil {
 // the focus.
 inline constexpr int kNormalFocusWindowStyle = 1;
 
-// Starts the program that `command_line` names, directly, with no command
-// interpreter, in the launcher's own working directory and environment, and
-// returns without waiting for it. The program's path is handed on as it
-// stands; the launcher adds no folder to it. Finding a relative path is the
-// system's own rule: on Linux it is the working directory alone, never
-// PATH; Windows looks in the launcher's folder first, then the working
-// directory.
-//
-// Throws RuntimeError, naming the program and the system's reason, when the
-// program cannot be started.
-void StartProcess(const std::string& command_line, int window_style);
+// One start of a tool.
+struct ProcessStart {
+  // The tool's file, as the start-up detection tested it: a full path.
+  std::string program;
+  // The command line exactly as built: the tool's relative path, a blank
+  // and the parameter line. Windows hands it to the tool as it stands; on
+  // Linux it is split into argv the way the tool's Windows C runtime would
+  // split it, and its first word, with "/" for "\", is argv[0].
+  std::string command_line;
+  // The folder the tool runs in: the launcher's own, where the relative
+  // paths of the parameter line ("Data", "Data\ashv.cfg") lie.
+  std::string working_directory;
+  int window_style = kNormalFocusWindowStyle;
+};
+
+// Starts `start` directly, with no command interpreter, with the
+// launcher's environment, and returns without waiting for it. Throws
+// RuntimeError, naming the tool by its relative path and giving the reason,
+// when it cannot be started.
+void StartProcess(const ProcessStart& start);
 
 }  // namespace ashveil
 

@@ -1,92 +1,92 @@
 #include "launch/process_launch.h"
 
-#include <spawn.h>
-#include <sys/types.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "app/runtime_error.h"
+#include "base/runtime_error.h"
+#include "base/spawn_posix.h"
 #include "launch/command_line.h"
-
-extern char** environ;
 
 namespace ashveil {
 
 namespace {
 
-// Owns the attribute and file-action objects of one posix_spawn call.
-class SpawnSettings {
- public:
-  SpawnSettings() {
-    posix_spawnattr_init(&attr_);
-    posix_spawn_file_actions_init(&actions_);
-  }
-  ~SpawnSettings() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attr_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
+// Whether `path` begins with "MZ", the mark of a DOS or Windows program:
+// the engine of a real game folder is a Windows program, also on Linux.
+// A file that cannot be read is left to the start to report.
+bool IsWindowsProgram(const std::string& path) {
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  char mark[2] = {};
+  ssize_t got = 0;
+  do {
+    got = read(file, mark, sizeof mark);
+  } while (got < 0 && errno == EINTR);
+  close(file);
+  return got == 2 && mark[0] == 'M' && mark[1] == 'Z';
+}
 
-  posix_spawnattr_t* attr() { return &attr_; }
-  posix_spawn_file_actions_t* actions() { return &actions_; }
-
- private:
-  posix_spawnattr_t attr_;
-  posix_spawn_file_actions_t actions_;
-};
+// The system's reason, with words a player understands for the failures
+// that a game folder typically shows.
+std::string Reason(int error, bool windows_program) {
+  const std::string system = std::strerror(error);
+  switch (error) {
+    case EACCES:
+      return "the file is not marked as executable, or may not be run from "
+             "its folder (" + system + ")";
+    case ENOEXEC:
+      return "the file is not a program this system can run (" + system + ")";
+    case ENOENT:
+      if (windows_program) {
+        return "it is a Windows program, and Wine could not be started (" +
+               system + ")";
+      }
+      return system;
+    default:
+      return system;
+  }
+}
 
 }  // namespace
 
-void StartProcess(const std::string& command_line, int /*window_style*/) {
-  // The tool's name comes in the Windows form ("distr\eduke32.exe"); on this
-  // system the same folder and file are joined with "/". The arguments are
-  // split as the tool's Windows build would split them, so both builds of
-  // an engine receive the same argv from the same line.
-  std::vector<std::string> argv_text = SplitCommandLine(command_line);
-  std::string& program = argv_text.front();
-  std::replace(program.begin(), program.end(), '\\', '/');
+void StartProcess(const ProcessStart& start) {
+  // The arguments are split as the tool's Windows build would split them,
+  // so both builds of an engine receive the same argv from the same line.
+  // argv[0] is the tool's relative path in this system's form.
+  std::vector<std::string> argv = SplitCommandLine(start.command_line);
+  std::string& name = argv.front();
+  std::replace(name.begin(), name.end(), '\\', '/');
+  const std::string what_failed = "Could not start \"" + name + "\"";
 
-  std::vector<char*> argv;
-  argv.reserve(argv_text.size() + 1);
-  for (std::string& argument : argv_text) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  // Window style has no meaning here: a tool opens its own window on the
-  // display it inherits through the environment, and the window manager
-  // gives a new window the focus.
-  SpawnSettings settings;
-  // A session of its own keeps the tool running when the terminal that
-  // started the launcher closes. Signals start out as a freshly exec'd
-  // program expects them: none blocked, none left ignored.
-  sigset_t no_signals;
-  sigemptyset(&no_signals);
-  sigset_t all_signals;
-  sigfillset(&all_signals);
-  posix_spawnattr_setsigmask(settings.attr(), &no_signals);
-  posix_spawnattr_setsigdefault(settings.attr(), &all_signals);
-  posix_spawnattr_setflags(settings.attr(), POSIX_SPAWN_SETSID |
-                                                POSIX_SPAWN_SETSIGMASK |
-                                                POSIX_SPAWN_SETSIGDEF);
-  // The tool inherits standard input, output and error, and nothing else:
-  // the launcher's connection to the display and any other descriptor stay
-  // private to it.
-  posix_spawn_file_actions_addclosefrom_np(settings.actions(), 3);
-
-  // posix_spawn, not posix_spawnp: the path is relative to the working
-  // directory and never looked up on PATH. glibc reports a failed exec
-  // (missing file, no permission, not an executable) through the result.
-  pid_t pid = 0;
-  const int error = posix_spawn(&pid, program.c_str(), settings.actions(),
-                                settings.attr(), argv.data(), environ);
-  if (error != 0) {
-    throw RuntimeError("Could not start \"" + program + "\"",
-                       std::strerror(error));
+  SpawnRequest request;
+  request.name = name;
+  request.working_directory = start.working_directory;
+  const bool windows_program = IsWindowsProgram(start.program);
+  if (windows_program) {
+    // Through Wine, found on PATH at the click, with the tool's path and
+    // the split arguments after it. Wine quotes them into a Windows command
+    // line that the engine's own C runtime parses back to the same argv.
+    request.program = FindOnPath("wine");
+    if (request.program.empty()) {
+      throw RuntimeError(what_failed,
+                         "it is a Windows program, and Wine is not installed "
+                         "(Debian, Ubuntu: sudo apt install wine)");
+    }
+    request.argv.push_back(request.program);
+    request.argv.insert(request.argv.end(), argv.begin(), argv.end());
+  } else {
+    // Window style has no meaning here: a tool opens its own window on the
+    // display it inherits, and the window manager gives it the focus.
+    request.program = start.program;
+    request.argv = std::move(argv);
   }
+  const int error = Spawn(request);
+  if (error != 0) throw RuntimeError(what_failed, Reason(error, windows_program));
 }
 
 }  // namespace ashveil

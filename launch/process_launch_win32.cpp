@@ -4,37 +4,37 @@
 
 #include <string>
 
-#include "app/runtime_error.h"
-#include "app/win32/text_conversion.h"
+#include "base/runtime_error.h"
+#include "base/text_conversion.h"
 #include "launch/command_line.h"
 
 namespace ashveil {
 
-void StartProcess(const std::string& command_line, int window_style) {
-  // CreateProcessW may write into the command line it is given, so it gets
-  // a copy of its own. No application name: the system takes the program
-  // from the line's first word, exactly as the line was built; nothing is
-  // split or quoted again on the way.
-  std::wstring line = ToWide(command_line);
+void StartProcess(const ProcessStart& start) {
+  // The program is named by its full path, so the system runs the very
+  // file the detection found and looks nowhere else; the command line goes
+  // to the tool exactly as built. CreateProcessW may write into the line
+  // it is given, so it gets a copy of its own.
+  const std::wstring program = ToWide(start.program);
+  std::wstring line = ToWide(start.command_line);
+  const std::wstring folder = ToWide(start.working_directory);
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = static_cast<WORD>(window_style);
+  startup.wShowWindow = static_cast<WORD>(start.window_style);
 
   // Not inheriting handles keeps the launcher's own handles out of the
-  // tool; no environment and no folder of our own, so the tool runs in the
-  // launcher's working directory with its environment. A relative path is
-  // looked up the way CreateProcess always does it (the launcher's folder
-  // first, then the working directory, ...); the launcher takes no part in
-  // that lookup.
+  // tool; the environment is the launcher's.
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr,
-                      /*bInheritHandles=*/FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr,
+                      /*bInheritHandles=*/FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup,
+                      &process)) {
     const DWORD error = GetLastError();
     throw RuntimeError(
-        "Could not start \"" + SplitCommandLine(command_line).front() + "\"",
+        "Could not start \"" + SplitCommandLine(start.command_line).front() +
+            "\"",
         SystemErrorText(error));
   }
   // The launcher does not wait for the tool, so it keeps neither handle.

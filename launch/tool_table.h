@@ -1,9 +1,8 @@
 #ifndef ASHVEIL_LAUNCH_TOOL_TABLE_H_
 #define ASHVEIL_LAUNCH_TOOL_TABLE_H_
 
+#include <string>
 #include <string_view>
-
-#include "app/form.h"
 
 namespace ashveil {
 
@@ -12,18 +11,28 @@ inline constexpr std::string_view kToolsFolder = "distr";
 
 // One outside tool the launcher can start.
 struct Tool {
-  ControlId button;             // The button that starts it.
-  std::string_view file_name;   // Its executable's name in the tools folder.
+  std::string_view file_name;  // Its executable's name in the tools folder.
   // What the command line starts with: the tool's path relative to the
-  // working directory, with a backslash, and one blank. The parameter line
+  // launcher's folder, with a backslash, and one blank. The parameter line
   // follows it directly.
   std::string_view command_prefix;
 };
 
-inline constexpr Tool kGameEngine = {ControlId::kCommand1, "eduke32.exe",
-                                     "distr\\eduke32.exe "};
-inline constexpr Tool kMapEditor = {ControlId::kCommand2, "mapster32.exe",
-                                    "distr\\mapster32.exe "};
+inline constexpr Tool kGameEngine = {"eduke32.exe", "distr\\eduke32.exe "};
+inline constexpr Tool kMapEditor = {"mapster32.exe", "distr\\mapster32.exe "};
+
+// Where `file_name` lies beside the launcher: the application folder, the
+// separator, the tools folder, the separator, the file name. Nothing is
+// added or removed, so at the root the path holds two separators in a row.
+// The start-up detection tests this path and a click starts this very
+// file, so the tool started is always the tool that was found.
+std::string ToolPath(const std::string& application_folder,
+                     std::string_view separator, std::string_view file_name);
+
+// The tool's path relative to the launcher's folder, joined with
+// `separator` ("distr/eduke32.exe" on Linux, "distr\\eduke32.exe" on
+// Windows): how messages name the tool to the player.
+std::string ToolRelativePath(const Tool& tool, std::string_view separator);
 
 }  // namespace ashveil
 

@@ -12,65 +12,61 @@
 namespace ashveil {
 namespace {
 
-const std::string kDefaultLine(kDefaultParameterLine);
-
-TEST(BuildCommandLine, DefaultLineStartsTheEngineWithSixtyNineCharacters) {
-  const std::string line = BuildCommandLine(kGameEngine, kDefaultLine);
-  EXPECT_EQ(line,
-            "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg "
-            "Data\\ashv.cfg ");
-  EXPECT_EQ(line.size(), 69u);
-  EXPECT_EQ(line.back(), ' ');
-}
-
-TEST(BuildCommandLine, DefaultLineStartsTheEditorWithSeventyOneCharacters) {
-  const std::string line = BuildCommandLine(kMapEditor, kDefaultLine);
-  EXPECT_EQ(line,
-            "distr\\mapster32.exe -game_dir Data -grp Ashveil.grp -cfg "
-            "Data\\ashv.cfg ");
-  EXPECT_EQ(line.size(), 71u);
-}
-
 struct LineCase {
   const char* name;
+  const Tool* tool;
   std::string parameter_line;
-  std::string engine_line;
+  std::string command_line;  // Written out, never built.
+  std::size_t length;
 };
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class BuildCommandLineCases : public testing::TestWithParam<LineCase> {};
 
 // Whatever the player typed reaches the tool behind the prefix, untouched.
 TEST_P(BuildCommandLineCases, PrefixThenTheLineExactlyAsTyped) {
   const LineCase& c = GetParam();
-  EXPECT_EQ(BuildCommandLine(kGameEngine, c.parameter_line), c.engine_line);
-  EXPECT_EQ(BuildCommandLine(kMapEditor, c.parameter_line),
-            "distr\\mapster32.exe " + c.parameter_line);
+  const std::string line = BuildCommandLine(*c.tool, c.parameter_line);
+  EXPECT_EQ(line, c.command_line);
+  EXPECT_EQ(line.size(), c.length);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PlayerLines, BuildCommandLineCases,
     testing::Values(
-        LineCase{"EmptyLineGivesPrefixOnly", "", "distr\\eduke32.exe "},
-        LineCase{"LeadingBlanksAreKept", "   -nosound",
-                 "distr\\eduke32.exe    -nosound"},
-        LineCase{"QuotesAndBackslashesPassUnchanged",
+        LineCase{"DefaultLineStartsTheEngineWithSixtyNineCharacters",
+                 &kGameEngine, std::string(kDefaultParameterLine),
+                 "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg "
+                 "Data\\ashv.cfg ",
+                 69},
+        LineCase{"DefaultLineStartsTheEditorWithSeventyOneCharacters",
+                 &kMapEditor, std::string(kDefaultParameterLine),
+                 "distr\\mapster32.exe -game_dir Data -grp Ashveil.grp -cfg "
+                 "Data\\ashv.cfg ",
+                 71},
+        LineCase{"EmptyLineGivesTheEnginePrefixOnly", &kGameEngine, "",
+                 "distr\\eduke32.exe ", 18},
+        LineCase{"EmptyLineGivesTheEditorPrefixOnly", &kMapEditor, "",
+                 "distr\\mapster32.exe ", 20},
+        LineCase{"LeadingBlanksAreKept", &kGameEngine, "   -nosound",
+                 "distr\\eduke32.exe    -nosound", 29},
+        LineCase{"QuotesAndBackslashesPassUnchanged", &kMapEditor,
                  "-cfg \"My Data\\a b.cfg\" \\\\server\\share\\",
-                 "distr\\eduke32.exe -cfg \"My Data\\a b.cfg\" "
-                 "\\\\server\\share\\"},
-        LineCase{"ShellCharactersMeanNothing", "a & b | c > d; $(rm -rf x) `e`",
-                 "distr\\eduke32.exe a & b | c > d; $(rm -rf x) `e`"},
-        LineCase{"TrailingBlanksAndTabsAreKept", "-x \t  ",
-                 "distr\\eduke32.exe -x \t  "},
-        LineCase{"NonAsciiTextPassesAsUtf8", "-name \xc3\xa9t\xc3\xa9",
-                 "distr\\eduke32.exe -name \xc3\xa9t\xc3\xa9"}),
+                 "distr\\mapster32.exe -cfg \"My Data\\a b.cfg\" "
+                 "\\\\server\\share\\",
+                 58},
+        LineCase{"ShellCharactersMeanNothing", &kGameEngine,
+                 "a & b | c > d; $(rm -rf x) `e`",
+                 "distr\\eduke32.exe a & b | c > d; $(rm -rf x) `e`", 48},
+        LineCase{"TrailingBlanksAndTabsAreKept", &kGameEngine, "-x \t  ",
+                 "distr\\eduke32.exe -x \t  ", 24},
+        LineCase{"NonAsciiTextPassesAsUtf8", &kGameEngine,
+                 "-name \xc3\xa9t\xc3\xa9",
+                 "distr\\eduke32.exe -name \xc3\xa9t\xc3\xa9", 29}),
     [](const testing::TestParamInfo<LineCase>& info) {
       return std::string(info.param.name);
     });
-
-TEST(BuildCommandLine, EmptyLineLengthsAreEighteenAndTwenty) {
-  EXPECT_EQ(BuildCommandLine(kGameEngine, "").size(), 18u);
-  EXPECT_EQ(BuildCommandLine(kMapEditor, "").size(), 20u);
-}
 
 class SplitCommandLineCases : public testing::TestWithParam<SplitCase> {};
 
@@ -97,8 +93,39 @@ TEST(SplitCommandLine, ProgramNameKeepsBackslashesAndLosesQuotes) {
 }
 
 TEST(SplitCommandLine, PrefixAloneGivesTheProgramAndNoArguments) {
-  EXPECT_EQ(SplitCommandLine(BuildCommandLine(kGameEngine, "")),
+  EXPECT_EQ(SplitCommandLine("distr\\eduke32.exe "),
             (std::vector<std::string>{"distr\\eduke32.exe"}));
+}
+
+TEST(Utf16Length, CountsAsWindowsCountsACommandLine) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"\xc2\xae", 1},              // The registered sign: one unit.
+      {"\xe2\x82\xac", 1},          // The euro sign: one unit.
+      {"\xf0\x9f\x94\xa5", 2},      // Beyond U+FFFF: a surrogate pair.
+      {"a\xff" "b", 3},              // A stray byte becomes one U+FFFD.
+      {"\xe2\x82", 2},              // A cut sequence counts byte by byte.
+  };
+  for (const auto& [text, units] : cases) {
+    EXPECT_EQ(Utf16Length(text), units) << testing::PrintToString(text);
+  }
+}
+
+TEST(OneLine, LineBreaksAndNulsBecomeOneBlankEach) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"-cfg Data\\ashv.cfg\n", "-cfg Data\\ashv.cfg "},
+      {"a\r\nb", "a b"},
+      {"a\rb\nc", "a b c"},
+      {"a\n\r b", "a   b"},
+      {"a\n\nb", "a  b"},
+      {std::string("-a b\0c d", 8), "-a b c d"},
+      {"tabs\tstay", "tabs\tstay"},
+      {"", ""},
+  };
+  for (const auto& [pasted, kept] : cases) {
+    EXPECT_EQ(OneLine(pasted), kept) << testing::PrintToString(pasted);
+  }
 }
 
 }  // namespace

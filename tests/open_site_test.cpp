@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime_error.h"
+#include "base/runtime_error.h"
 #include "web/links.h"
 
 namespace ashveil {
@@ -127,13 +127,6 @@ TEST(Links, EveryCharacterIsPlainAscii) {
       EXPECT_LT(static_cast<unsigned char>(c), 0x7f) << address;
     }
   }
-}
-
-TEST(Links, ButtonsOpenTheirOwnAddress) {
-  EXPECT_EQ(kDonateLink.button, ControlId::kCommand4);
-  EXPECT_EQ(kDonateLink.address(), DonationAddress());
-  EXPECT_EQ(kWebsiteLink.button, ControlId::kCommand5);
-  EXPECT_EQ(kWebsiteLink.address(), WebsiteAddress());
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "app/file_system.h"
-#include "app/runtime_error.h"
+#include "base/file_system.h"
+#include "base/runtime_error.h"
 #include "launch/process_launch.h"
 #include "tests/start_failure.h"
 #include "web/shell_binding.h"
@@ -104,21 +104,37 @@ TEST(ApplicationFolder, IsTheFolderOfTheRunningExecutable) {
   EXPECT_EQ(PathSeparator(), "/");
 }
 
-// Starts tools for real, in a game folder of its own, with the stand-in
-// tool copied in as distr/eduke32.exe.
+// Starts tools for real: a game folder of its own with the stand-in tool
+// copied in as distr/eduke32.exe, and the test itself in another folder
+// whose distr/ holds a decoy that must never run.
 class StartProcessTest : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(game_.path() / "distr");
     fs::copy_file(ASHVEIL_STAND_IN_TOOL, game_.path() / "distr" / "eduke32.exe");
+    fs::create_directory(elsewhere_.path() / "distr");
+    decoy_ = (elsewhere_.path() / "decoy-ran").string();
+    const fs::path decoy = elsewhere_.path() / "distr" / "eduke32.exe";
+    std::ofstream(decoy) << "#!/bin/sh\ntouch '" << decoy_ << "'\n";
+    fs::permissions(decoy, fs::perms::owner_all);
     saved_cwd_ = fs::current_path();
-    fs::current_path(game_.path());
+    fs::current_path(elsewhere_.path());
     record_ = (game_.path() / "record.txt").string();
     setenv("ASHVEIL_STAND_IN_RECORD", record_.c_str(), 1);
+    saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
   }
   void TearDown() override {
     fs::current_path(saved_cwd_);
     unsetenv("ASHVEIL_STAND_IN_RECORD");
+    setenv("PATH", saved_path_.c_str(), 1);
+    EXPECT_FALSE(fs::exists(decoy_)) << "the decoy in the working directory ran";
+  }
+
+  // The start of the engine beside the launcher, as a click makes it.
+  ProcessStart EngineStart(const std::string& line) const {
+    return {(game_.path() / "distr" / "eduke32.exe").string(),
+            "distr\\eduke32.exe " + line, game_.path().string(),
+            kNormalFocusWindowStyle};
   }
 
   // The stand-in's record, once it has appeared.
@@ -135,14 +151,15 @@ class StartProcessTest : public testing::Test {
   }
 
   TempFolder game_;
+  TempFolder elsewhere_;
   fs::path saved_cwd_;
   std::string record_;
+  std::string decoy_;
+  std::string saved_path_;
 };
 
-TEST_F(StartProcessTest, StartsTheRelativePathWithTheWindowsArgv) {
-  StartProcess(
-      "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
-      kNormalFocusWindowStyle);
+TEST_F(StartProcessTest, StartsTheToolFoundInItsOwnFolderWithTheWindowsArgv) {
+  StartProcess(EngineStart("-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg "));
   auto record = WaitForRecord();
   EXPECT_EQ(record["cwd"], game_.path().string());
   EXPECT_EQ(record["argc"], "7");
@@ -160,36 +177,70 @@ TEST_F(StartProcessTest, StartsTheRelativePathWithTheWindowsArgv) {
 TEST_F(StartProcessTest, InheritsNoDescriptorEvenWithoutCloseOnExec) {
   const int leaked = open("/dev/null", O_RDONLY);  // No O_CLOEXEC.
   ASSERT_GE(leaked, 3);
-  StartProcess("distr\\eduke32.exe", kNormalFocusWindowStyle);
+  StartProcess(EngineStart(""));
   auto record = WaitForRecord();
   close(leaked);
   EXPECT_EQ(record["argc"], "1");
   EXPECT_EQ(record["extra_fds"], "");
 }
 
-TEST_F(StartProcessTest, FailuresNameTheToolAndTheReason) {
-  std::ofstream(game_.path() / "distr" / "plain.exe") << "no x bit";
-  std::ofstream(game_.path() / "distr" / "script.exe") << "echo no interpreter line\n";
-  fs::permissions(game_.path() / "distr" / "script.exe", fs::perms::owner_all);
-  EXPECT_EQ(StartFailure("distr\\mapster32.exe -x"),
-            "Could not start \"distr/mapster32.exe\": No such file or directory");
-  EXPECT_EQ(StartFailure("distr\\plain.exe"),
-            "Could not start \"distr/plain.exe\": Permission denied");
-  EXPECT_EQ(StartFailure("distr\\script.exe"),
-            "Could not start \"distr/script.exe\": Exec format error");
-  fs::create_directory(game_.path() / "distr" / "folder.exe");
-  EXPECT_EQ(StartFailure("distr\\folder.exe"),
-            "Could not start \"distr/folder.exe\": Permission denied");
+TEST_F(StartProcessTest, AWindowsProgramStartsThroughWineFoundOnPath) {
+  // A Windows engine whose executable bit an unzip lost; the stand-in tool
+  // plays Wine and records how it was asked to run it.
+  const fs::path engine = game_.path() / "distr" / "eduke32.exe";
+  fs::remove(engine);
+  std::ofstream(engine) << "MZ\x90" << std::string(64, '\0');
+  fs::permissions(engine, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path bin = elsewhere_.path() / "bin";
+  fs::create_directory(bin);
+  fs::copy_file(ASHVEIL_STAND_IN_TOOL, bin / "wine");
+  setenv("PATH", ("relative-entry:" + bin.string() + ":/usr/bin").c_str(), 1);
+  StartProcess(EngineStart("-cfg \"My Data\\a b.cfg\" x"));
+  auto record = WaitForRecord();
+  EXPECT_EQ(record["cwd"], game_.path().string());
+  EXPECT_EQ(record["argc"], "5");
+  EXPECT_EQ(record["argv[0]"], (bin / "wine").string());
+  EXPECT_EQ(record["argv[1]"], "distr/eduke32.exe");
+  EXPECT_EQ(record["argv[2]"], "-cfg");
+  EXPECT_EQ(record["argv[3]"], "My Data\\\\a b.cfg");
+  EXPECT_EQ(record["argv[4]"], "x");
+  EXPECT_EQ(record["sid"], record["pid"]);
 }
 
-TEST_F(StartProcessTest, NeverLooksUpTheToolOnPath) {
-  // A tool that exists only on PATH, not under the working directory.
-  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  const std::string on_path = (game_.path() / "distr").string();
-  setenv("PATH", on_path.c_str(), 1);
-  const std::string failure = StartFailure("eduke32.exe -x");
-  setenv("PATH", saved_path.c_str(), 1);
-  EXPECT_EQ(failure, "Could not start \"eduke32.exe\": No such file or directory");
+TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheReasonInPlainWords) {
+  const fs::path distr = game_.path() / "distr";
+  std::ofstream(distr / "plain.exe") << "no x bit";
+  std::ofstream(distr / "script.exe") << "echo no interpreter line\n";
+  fs::permissions(distr / "script.exe", fs::perms::owner_all);
+  std::ofstream(distr / "windows.exe") << "MZ" << std::string(64, '\0');
+  fs::create_directory(distr / "folder.exe");
+  const std::string empty_bin = (elsewhere_.path() / "empty-bin").string();
+  fs::create_directory(empty_bin);
+  setenv("PATH", empty_bin.c_str(), 1);
+  const auto start = [&](const std::string& name) {
+    return StartFailure({(distr / name).string(), "distr\\" + name + " -x",
+                         game_.path().string(), kNormalFocusWindowStyle});
+  };
+  EXPECT_EQ(start("mapster32.exe"),
+            "Could not start \"distr/mapster32.exe\": No such file or directory");
+  EXPECT_EQ(start("plain.exe"),
+            "Could not start \"distr/plain.exe\": the file is not marked as "
+            "executable, or may not be run from its folder (Permission denied)");
+  EXPECT_EQ(start("script.exe"),
+            "Could not start \"distr/script.exe\": the file is not a program "
+            "this system can run (Exec format error)");
+  EXPECT_EQ(start("folder.exe"),
+            "Could not start \"distr/folder.exe\": the file is not marked as "
+            "executable, or may not be run from its folder (Permission denied)");
+  EXPECT_EQ(start("windows.exe"),
+            "Could not start \"distr/windows.exe\": it is a Windows program, "
+            "and Wine is not installed (Debian, Ubuntu: sudo apt install wine)");
+}
+
+TEST_F(StartProcessTest, ANulInAnArgumentIsRefusedNotCut) {
+  EXPECT_EQ(StartFailure(EngineStart(std::string("-a b\0c d", 8))),
+            "Could not start \"distr/eduke32.exe\": an argument holds a NUL "
+            "character, which no program can receive");
   EXPECT_FALSE(fs::exists(record_));
 }
 
@@ -271,7 +322,7 @@ TEST_F(ShellBindingTest, LeavesNoZombiesHoweverOftenItIsCalled) {
 }
 
 TEST_F(ShellBindingTest, NoXdgOpenOnPathIsARuntimeErrorAtBindingTime) {
-  for (const std::string path : {std::string(""), std::string("/nonexistent"),
+  for (const std::string& path : {std::string(""), std::string("/nonexistent"),
                                  // Relative entries are never searched, so a
                                  // folder the launcher is started from
                                  // cannot slip in an opener of its own.

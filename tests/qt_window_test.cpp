@@ -26,17 +26,15 @@ namespace ashveil {
 namespace {
 
 using recording::recorded;
-using recording::Opened;
+
+std::string Opened(std::string_view address) {
+  return "shell[" + std::string(address) + "]";
+}
 
 // The application folder the detection sees in a test.
 std::string test_folder;
 std::string TestFolder() { return test_folder; }
 
-DetectionSeams FindNothing() {
-  DetectionSeams seams;
-  seams.probe_file = [](const std::string&) { return Probe::kNotFound; };
-  return seams;
-}
 
 class WindowTest : public testing::Test {
  protected:
@@ -53,7 +51,7 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
   }
 
-  Form1 form_{recording::Seams()};
+  LauncherWindow form_{recording::Seams()};
 };
 
 TEST_F(WindowTest, WindowIsFixedTitledDarkBlueWithOnlyAClose) {
@@ -139,7 +137,7 @@ TEST_F(WindowTest, NoButtonIsTheDefaultAndEachClicksOnEnter) {
 TEST_F(WindowTest, BannerSitsTopLeftUnscaledOnBlackWithWhiteCreditOverIt) {
   QImage banner(QStringLiteral(":/ashveil/banner.bmp"));
   ASSERT_EQ(banner.size(), QSize(380, 100));
-  form_.Load(FindNothing());
+  form_.form().Load();
   QWidget* box = form_.control(ControlId::kPicture1);
   const int ratio = qRound(box->devicePixelRatioF());
   if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
@@ -200,7 +198,7 @@ TEST_F(WindowTest, TabWalksTheTabOrderSkippingDisabledButtonsAndWraps) {
 }
 
 TEST_F(WindowTest, TabVisitsEnabledToolButtonsInOrder) {
-  form_.Load(FindNothing());
+  form_.form().Load();
   Button(ControlId::kCommand1)->setEnabled(true);
   Button(ControlId::kCommand2)->setEnabled(true);
   ShowAndActivate();
@@ -239,8 +237,8 @@ TEST_P(WindowKeys, KeysClickOnlyTheFocusedButton) {
 }
 
 const std::string kPlayDefault =
-    "start[distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg "
-    "Data\\ashv.cfg ] style 1";
+    "start /games/ashveil/distr/eduke32.exe [distr\\eduke32.exe -game_dir "
+    "Data -grp Ashveil.grp -cfg Data\\ashv.cfg ] in /games/ashveil style 1";
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, WindowKeys,
@@ -279,12 +277,14 @@ TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
   QTest::keyClicks(Line(), "  -map \"a b.map\" & | x ");
   QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
   EXPECT_EQ(recorded, (std::vector<std::string>{
-                        "start[distr\\mapster32.exe   -map \"a b.map\" & | x ] style 1",
+                        "start /games/ashveil/distr/mapster32.exe "
+                        "[distr\\mapster32.exe   -map \"a b.map\" & | x ] in "
+                        "/games/ashveil style 1",
                         "end"}));
 }
 
 TEST_F(WindowTest, DisabledToolButtonsDeliverNoClick) {
-  form_.Load(FindNothing());
+  form_.form().Load();
   ShowAndActivate();
   QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
   QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
@@ -302,12 +302,6 @@ TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
   EXPECT_TRUE(form_.isVisible());
   EXPECT_TRUE(Button(ControlId::kCommand4)->isEnabled());
   EXPECT_TRUE(Button(ControlId::kCommand5)->isEnabled());
-}
-
-TEST_F(WindowTest, OpenSiteIsThePublicWayToTheShell) {
-  form_.OpenSite("http:\\\\somewhere.example");
-  EXPECT_EQ(recorded,
-            (std::vector<std::string>{Opened("http:\\\\somewhere.example")}));
 }
 
 TEST_F(WindowTest, WindowOpensCentredOnTheScreen) {
@@ -347,15 +341,20 @@ TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
     ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
   }
   test_folder = root;
-  DetectionSeams seams;
-  seams.application_folder = TestFolder;
-  form_.Load(seams);
-  EXPECT_EQ(Button(ControlId::kCommand2)->isEnabled(), c.editor_enabled);
-  EXPECT_EQ(Button(ControlId::kCommand1)->isEnabled(), c.engine_enabled);
+  FormSeams seams = recording::Seams();
+  seams.detection = DetectionSeams();
+  seams.detection.application_folder = TestFolder;
+  LauncherWindow window(seams);
+  window.form().Load();
+  const auto enabled = [&](ControlId id) {
+    return window.control(id)->isEnabled();
+  };
+  EXPECT_EQ(enabled(ControlId::kCommand2), c.editor_enabled);
+  EXPECT_EQ(enabled(ControlId::kCommand1), c.engine_enabled);
   // The other buttons are always there for the player.
   for (ControlId id :
        {ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5}) {
-    EXPECT_TRUE(Button(id)->isEnabled());
+    EXPECT_TRUE(enabled(id));
   }
 }
 

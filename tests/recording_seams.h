@@ -8,31 +8,35 @@
 #include <string>
 #include <vector>
 
-#include "app/launcher.h"
-#include "app/runtime_error.h"
+#include "app/form_controller.h"
+#include "base/runtime_error.h"
 
 namespace ashveil {
 namespace recording {
 
 inline std::vector<std::string> recorded;
-// When set, the next starts fail as a missing tool does.
-inline bool start_fails = false;
+// When set, the next start fails with this reason instead of recording.
+inline std::string start_failure;
 
 inline void Reset() {
   recorded.clear();
-  start_fails = false;
+  start_failure.clear();
 }
 
-inline void Start(const std::string& command_line, int window_style) {
-  if (start_fails) {
-    throw RuntimeError("Could not start \"distr/eduke32.exe\"",
-                       "No such file or directory");
+inline std::string Folder() { return "/games/ashveil"; }
+
+inline void Start(const ProcessStart& start) {
+  if (!start_failure.empty()) {
+    throw RuntimeError("Could not start \"" + start.program + "\"",
+                       start_failure);
   }
-  recorded.push_back("start[" + command_line + "] style " +
-                     std::to_string(window_style));
+  recorded.push_back("start " + start.program + " [" + start.command_line +
+                     "] in " + start.working_directory + " style " +
+                     std::to_string(start.window_style));
 }
 
 inline void End() { recorded.push_back("end"); }
+inline void EndAfterError() { recorded.push_back("end after error"); }
 
 inline void* Shell(void*, const char*, const char* file, const char*,
                    const char*, int) {
@@ -42,11 +46,16 @@ inline void* Shell(void*, const char*, const char* file, const char*,
 
 inline ShellExecuteFunction BindShell() { return Shell; }
 
-inline LauncherSeams Seams() { return LauncherSeams{Start, End, BindShell}; }
-
-// How a request to open `address` is recorded.
-inline std::string Opened(std::string_view address) {
-  return "shell[" + std::string(address) + "]";
+// The real detection seams but for the folder, which is Folder().
+inline FormSeams Seams() {
+  FormSeams seams;
+  seams.detection.application_folder = Folder;
+  seams.detection.separator = "/";
+  seams.start_process = Start;
+  seams.end_program = End;
+  seams.end_program_after_error = EndAfterError;
+  seams.bind_shell = BindShell;
+  return seams;
 }
 
 }  // namespace recording

@@ -3,16 +3,16 @@
 
 #include <string>
 
-#include "app/runtime_error.h"
+#include "base/runtime_error.h"
 #include "launch/process_launch.h"
 
 namespace ashveil {
 
-// Starts `command_line` for real and returns what the player would be told
-// about it, or "started" when the start worked.
-inline std::string StartFailure(const std::string& command_line) {
+// Starts `start` for real and returns what the player would be told about
+// it, or "started" when the start worked.
+inline std::string StartFailure(const ProcessStart& start) {
   try {
-    StartProcess(command_line, kNormalFocusWindowStyle);
+    StartProcess(start);
   } catch (const RuntimeError& error) {
     return error.what();
   }

@@ -3,8 +3,6 @@
 
 #include <string_view>
 
-#include "app/form.h"
-
 namespace ashveil {
 
 // The donation page of the payment service. Every value of its query is
@@ -16,14 +14,13 @@ std::string_view DonationAddress();
 // Browsers read the backslashes as slashes; they are kept as they are.
 std::string_view WebsiteAddress();
 
-// One link button and the address it opens.
+// A web page that a link button opens.
 struct Link {
-  ControlId button;
   std::string_view (*address)();
 };
 
-inline constexpr Link kDonateLink = {ControlId::kCommand4, DonationAddress};
-inline constexpr Link kWebsiteLink = {ControlId::kCommand5, WebsiteAddress};
+inline constexpr Link kDonateLink = {DonationAddress};
+inline constexpr Link kWebsiteLink = {WebsiteAddress};
 
 }  // namespace ashveil
 

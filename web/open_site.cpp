@@ -3,7 +3,7 @@
 namespace ashveil {
 
 void SiteOpener::OpenSite(std::string OpenURL) {
-  if (shell_execute_ == nullptr) shell_execute_ = binder_();
+  if (!shell_execute_) shell_execute_ = binder_();
 
   const std::string operation = ToShellCodePage(kShellOperation);
   const std::string file = ToShellCodePage(OpenURL);

@@ -33,7 +33,7 @@ class SiteOpener {
 
  private:
   ShellBinder binder_;
-  ShellExecuteFunction shell_execute_ = nullptr;
+  ShellExecuteFunction shell_execute_;
 };
 
 }  // namespace ashveil

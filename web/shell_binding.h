@@ -1,6 +1,7 @@
 #ifndef ASHVEIL_WEB_SHELL_BINDING_H_
 #define ASHVEIL_WEB_SHELL_BINDING_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,12 +10,13 @@ namespace ashveil {
 // The desktop shell's "open this with whatever is registered for it"
 // function, in the shape of Windows' ShellExecuteA: owner window, operation,
 // file, parameters, directory, show command. Its result is the shell's and
-// the launcher never looks at it.
-using ShellExecuteFunction = void* (*)(void* owner, const char* operation,
-                                       const char* file,
-                                       const char* parameters,
-                                       const char* directory,
-                                       int show_command);
+// the launcher never looks at it. The binding holds what it found (the
+// function's address, the opener's path), so it is kept in one place: the
+// SiteOpener that made it.
+using ShellExecuteFunction =
+    std::function<void*(void* owner, const char* operation, const char* file,
+                        const char* parameters, const char* directory,
+                        int show_command)>;
 
 // Looks up the platform's shell function. Called once per run, at the
 // first link click, never at start-up: a missing shell then shows only when

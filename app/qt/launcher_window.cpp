@@ -1,6 +1,10 @@
 #include "app/qt/launcher_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -9,8 +13,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 
-#include "app/program_end.h"
+#include <limits>
+
+#include "launch/command_line.h"
 
 namespace ashveil {
 
@@ -43,7 +50,71 @@ QImage ReadArtwork(const QString& path, const char* format) {
   return reader.read();
 }
 
+// Keeps the parameter line one line, whatever reaches it: typed, pasted or
+// dropped text passes through here, and each line break and NUL becomes a
+// blank (see OneLine), with the cursor kept behind the same character.
+class OneLineValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& position) const override {
+    const auto breaks = [](QChar c) {
+      return c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+             c == QChar(0);
+    };
+    if (std::none_of(input.cbegin(), input.cend(), breaks)) return Acceptable;
+    const QString before = ToQt(OneLine(input.left(position).toStdString()));
+    input = ToQt(OneLine(input.toStdString()));
+    position = static_cast<int>(before.size());
+    return Acceptable;
+  }
+};
+
+// The credit's font: the user-interface font, made smaller only as far as
+// the whole credit needs to stand on one line in its rectangle. The
+// rectangle is fixed by the layout while the font is the desktop's, and
+// with Debian's DejaVu Sans the credit is wider than the label at every
+// density; wrapped, its second line would be cut in half.
+QFont FittingFont(const QLabel& label) {
+  QFont font = label.font();
+  const QRectF room = label.contentsRect();
+  const QString text = label.text();
+  const auto fits = [&] {
+    const QFontMetricsF metrics(font);
+    return metrics.horizontalAdvance(text) <= room.width() &&
+           metrics.height() <= room.height();
+  };
+  // A desktop may give its font in points or in pixels; it is made smaller
+  // in the unit it came in, in steps small enough to keep it as large as
+  // it can be.
+  if (font.pointSizeF() > 0) {
+    while (!fits() && font.pointSizeF() > 4.0) {
+      font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+  } else {
+    while (!fits() && font.pixelSize() > 6) {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+  }
+  return font;
+}
+
+// Screen readers ask an accessible interface for each widget's role; Qt
+// gives a plain QWidget the role "client", which AT-SPI reports as
+// "filler". The banner is a picture and the window is a frame.
+QAccessibleInterface* AccessibleRoles(const QString& /*key*/, QObject* object) {
+  if (auto* banner = dynamic_cast<BannerBox*>(object)) {
+    return new QAccessibleWidget(banner, QAccessible::Graphic);
+  }
+  if (auto* window = dynamic_cast<LauncherWindow*>(object)) {
+    return new QAccessibleWidget(window, QAccessible::Window);
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void InstallAccessibleRoles() { QAccessible::installFactory(AccessibleRoles); }
 
 BannerBox::BannerBox(QWidget* parent)
     : QWidget(parent),
@@ -63,16 +134,39 @@ void BannerBox::paintEvent(QPaintEvent* /*event*/) {
   QImage image = banner_;
   image.setDevicePixelRatio(devicePixelRatioF());
   painter.drawImage(QPoint(0, 0), image);
+  if (keyboard_focus_ && hasFocus()) {
+    // A player moving through the window with Tab must see where the
+    // focus is. The mark is the palette's highlight, two pixels inside the
+    // box's edge, where it hides no part of the credit.
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
 }
 
-Form1::Form1(LauncherSeams seams)
+void BannerBox::focusInEvent(QFocusEvent* event) {
+  // Only the keyboard shows the mark: the focus that the window gives the
+  // box when it opens leaves the banner as drawn.
+  keyboard_focus_ = event->reason() == Qt::TabFocusReason ||
+                    event->reason() == Qt::BacktabFocusReason;
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void BannerBox::focusOutEvent(QFocusEvent* event) {
+  keyboard_focus_ = false;
+  update();
+  QWidget::focusOutEvent(event);
+}
+
+LauncherWindow::LauncherWindow(FormSeams seams)
     : QWidget(nullptr,
               // Title, system menu and close button only: no minimise or
               // maximise button, and with the fixed size below the window
               // manager offers no resizing either.
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      launcher_(seams) {
+      form_(*this, seams) {
   setObjectName(ToQt(kForm1.name));
   setWindowTitle(ToQt(kForm1.title));
   // The title bar, the task bar and the switcher each pick the size that
@@ -104,7 +198,7 @@ Form1::Form1(LauncherSeams seams)
   }
 }
 
-void Form1::CreateControl(const Control& control) {
+void LauncherWindow::CreateControl(const Control& control) {
   QWidget* parent = this;
   if (control.parent != kForm1.name) {
     for (const Control& other : kControls) {
@@ -134,6 +228,10 @@ void Form1::CreateControl(const Control& control) {
     }
     case ControlKind::kTextBox: {
       parameter_line_ = new QLineEdit(ToQt(control.text), parent);
+      // No length limit of its own (a QLineEdit cuts at 32,767 characters
+      // unless told otherwise); the click says when a line is too long.
+      parameter_line_->setMaxLength(std::numeric_limits<int>::max());
+      parameter_line_->setValidator(new OneLineValidator(parameter_line_));
       widget = parameter_line_;
       break;
     }
@@ -142,26 +240,25 @@ void Form1::CreateControl(const Control& control) {
       // Enter on a focused button clicks it, as Space does. With no dialog
       // around it, no button becomes the window's default.
       button->setAutoDefault(true);
-      const Command command = control.on_click;
-      connect(button, &QPushButton::clicked, this,
-              [this, command] { Dispatch(command); });
+      const ControlId id = control.id;
+      connect(button, &QPushButton::clicked, this, [this, id] { form_.Click(id); });
       widget = button;
       break;
     }
   }
   widget->setObjectName(ToQt(control.name));
+  if (!control.accessible_name.empty()) {
+    widget->setAccessibleName(ToQt(control.accessible_name));
+  }
   widget->setGeometry(ToQt(control.rect));
   widget->setEnabled(control.enabled);
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setFont(FittingFont(*label));
+  }
   controls_[static_cast<int>(control.id)] = widget;
 }
 
-void Form1::Load(const DetectionSeams& detection) {
-  const DetectedTools tools = DetectTools(detection);
-  if (tools.map_editor) control(ControlId::kCommand2)->setEnabled(true);
-  if (tools.game_engine) control(ControlId::kCommand1)->setEnabled(true);
-}
-
-void Form1::ShowCentred() {
+void LauncherWindow::ShowCentred() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     // The frame's size is not known until the window manager has framed
     // the window, so the inner area is what gets centred. setGeometry (not
@@ -175,19 +272,20 @@ void Form1::ShowCentred() {
   activateWindow();
 }
 
-void Form1::OpenSite(std::string OpenURL) {
-  launcher_.OpenSite(std::move(OpenURL));
+void LauncherWindow::SetEnabled(ControlId id, bool enabled) {
+  control(id)->setEnabled(enabled);
 }
 
-void Form1::Dispatch(Command command) {
-  const std::optional<std::string> failure = RunClickHandler([&] {
-    launcher_.Click(command, [this] {
-      return parameter_line_->text().toStdString();
-    });
-  });
-  if (!failure) return;
-  QMessageBox::critical(this, ToQt(kForm1.title), ToQt(*failure));
-  EndProgramAfterError();
+void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
+  control(id)->setToolTip(ToQt(text));
+}
+
+std::string LauncherWindow::ParameterLine() const {
+  return parameter_line_->text().toStdString();
+}
+
+void LauncherWindow::ShowRunTimeError(const std::string& text) {
+  QMessageBox::critical(this, ToQt(kForm1.title), ToQt(text));
 }
 
 }  // namespace ashveil

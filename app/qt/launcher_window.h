@@ -8,57 +8,64 @@
 #include <string>
 
 #include "app/form.h"
-#include "app/launcher.h"
-#include "app/tool_detection.h"
+#include "app/form_controller.h"
 
 class QLineEdit;
-class QPushButton;
 
 namespace ashveil {
 
 // The banner box: draws the banner at its top-left corner, one image pixel
-// to one screen pixel, on the desktop's menu-text colour.
+// to one screen pixel, on the desktop's menu-text colour, and a focus mark
+// when the keyboard has brought the focus to it.
 class BannerBox : public QWidget {
  public:
   explicit BannerBox(QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QImage banner_;
+  bool keyboard_focus_ = false;
 };
 
 // The launcher's window, realised with Qt Widgets from the form
-// description. It owns its controls for the whole run.
-class Form1 : public QWidget {
+// description. It owns its controls for the whole run and hands every
+// click to the portable Form1, which decides what happens.
+class LauncherWindow : public QWidget, public FormView {
  public:
-  explicit Form1(LauncherSeams seams = LauncherSeams());
+  explicit LauncherWindow(FormSeams seams = FormSeams());
 
-  // The load event: enables the button of each tool the detection finds.
-  void Load(const DetectionSeams& detection = DetectionSeams());
+  Form1& form() { return form_; }
 
   // Shows the window centred on the screen, with the focus on the first
   // control of the tab order.
   void ShowCentred();
 
-  // The window's one public operation; see Launcher::OpenSite.
-  void OpenSite(std::string OpenURL);
-
   QWidget* control(ControlId id) const {
     return controls_[static_cast<int>(id)];
   }
 
+  // FormView:
+  void SetEnabled(ControlId id, bool enabled) override;
+  void SetToolTip(ControlId id, const std::string& text) override;
+  std::string ParameterLine() const override;
+  void ShowRunTimeError(const std::string& text) override;
+
  private:
   void CreateControl(const Control& control);
-  // The event dispatch around every click handler: a run-time error
-  // becomes the standard message box, then the end of the program.
-  void Dispatch(Command command);
 
-  Launcher launcher_;
+  Form1 form_;
   std::array<QWidget*, kControls.size()> controls_ = {};
   QLineEdit* parameter_line_ = nullptr;
 };
+
+// Makes screen readers see the banner as an image and the window as a
+// frame; Qt would call both a plain "filler". Call once, before the window
+// is made.
+void InstallAccessibleRoles();
 
 }  // namespace ashveil
 

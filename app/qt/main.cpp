@@ -1,14 +1,23 @@
 #include <QApplication>
 
 #include "app/qt/launcher_window.h"
+#include "app/qt/start_up.h"
+#include "app/qt/warm_up.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  // The desktop file name lets Wayland compositors find the launcher's icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("ashveil-launcher"));
+  ashveil::OpenStandardDescriptors();
+  ashveil::StartWarmUp();
 
-  ashveil::Form1 form;
-  form.Load();
-  form.ShowCentred();
+  ashveil::WatchToolkitStart();
+  QApplication application(argc, argv);
+  ashveil::StartedToolkit();
+  // The desktop file's name: Wayland compositors take it as the window's
+  // app id, and find the launcher's icon and name through it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.ashveil.Launcher"));
+  ashveil::InstallAccessibleRoles();
+
+  ashveil::LauncherWindow window;
+  window.form().Load();
+  window.ShowCentred();
   return QApplication::exec();
 }

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/program_end.h"
-#include "app/runtime_error.h"
-#include "app/win32/text_conversion.h"
+#include "base/runtime_error.h"
+#include "base/text_conversion.h"
 
 namespace ashveil {
 
@@ -87,19 +86,19 @@ HFONT CreateUserInterfaceFont(int dpi) {
 
 }  // namespace
 
-Form1::Form1(HINSTANCE instance, LauncherSeams seams)
+LauncherWindow::LauncherWindow(HINSTANCE instance, FormSeams seams)
     : instance_(instance),
-      launcher_(seams),
+      form_(*this, seams),
       background_(CreateSolidBrush(ToColorRef(kForm1.background))),
       banner_(static_cast<HBITMAP>(
           LoadImageW(instance, MAKEINTRESOURCEW(kBannerResourceId),
                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {}
 
-Form1::~Form1() {
+LauncherWindow::~LauncherWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
-void Form1::Create() {
+void LauncherWindow::Create() {
   // The visual styles of Common Controls 6, which the manifest asks for,
   // come with the library's own classes; registering them here makes sure
   // the Static, Edit and Button of those styles are there.
@@ -143,7 +142,7 @@ void Form1::Create() {
   CreateControls(static_cast<int>(GetDpiForWindow(window_)));
 }
 
-void Form1::CreateControls(int dpi) {
+void LauncherWindow::CreateControls(int dpi) {
   // Each control is made in its place and with its font at once: under
   // Wine every further call is a round trip to the server, and they add up
   // to a measurable share of the time to window.
@@ -194,7 +193,7 @@ void Form1::CreateControls(int dpi) {
   }
 }
 
-void Form1::LayOut(int dpi) {
+void LauncherWindow::LayOut(int dpi) {
   // The new font goes to every control before the old one is deleted, so
   // no control is ever left holding a deleted font.
   const HFONT font = CreateUserInterfaceFont(dpi);
@@ -206,17 +205,16 @@ void Form1::LayOut(int dpi) {
     // No font is chosen by the launcher: every control gets the system's
     // user-interface font, which a bare CreateWindow would not give it.
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (tooltips_ != nullptr && !tooltip_texts_[static_cast<std::size_t>(control.id)].empty()) {
+      TTTOOLINFOW tool = ToolInfo(control.id);
+      SendMessageW(tooltips_, TTM_NEWTOOLRECTW, 0,
+                   reinterpret_cast<LPARAM>(&tool));
+    }
   }
   font_.Reset(font);
 }
 
-void Form1::Load(const DetectionSeams& detection) {
-  const DetectedTools tools = DetectTools(detection);
-  if (tools.map_editor) EnableWindow(control(ControlId::kCommand2), TRUE);
-  if (tools.game_engine) EnableWindow(control(ControlId::kCommand1), TRUE);
-}
-
-void Form1::ShowCentred() {
+void LauncherWindow::ShowCentred() {
   const int dpi = static_cast<int>(GetDpiForWindow(window_));
   const PixelRect inner = TwipsToPixels(
       TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi);
@@ -244,26 +242,23 @@ void Form1::ShowCentred() {
   if (focus_ != nullptr) SetFocus(focus_);
 }
 
-void Form1::OpenSite(std::string OpenURL) {
-  launcher_.OpenSite(std::move(OpenURL));
-}
-
-LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wparam,
+LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
                                    LPARAM lparam) {
-  Form1* form = nullptr;
+  LauncherWindow* form = nullptr;
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    form = static_cast<Form1*>(create->lpCreateParams);
+    form = static_cast<LauncherWindow*>(create->lpCreateParams);
     form->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   } else {
-    form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    form = reinterpret_cast<LauncherWindow*>(
+        GetWindowLongPtrW(window, GWLP_USERDATA));
   }
   if (form == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   return form->HandleMessage(message, wparam, lparam);
 }
 
-LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   // Kept apart from window_, which WM_NCDESTROY clears on the way out.
   HWND window = window_;
   switch (message) {
@@ -307,7 +302,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void Form1::OnCommand(int id, int code) {
+void LauncherWindow::OnCommand(int id, int code) {
   if (code != BN_CLICKED) return;
   if (id == IDOK) {
     // IsDialogMessage turns Enter into IDOK, because the window has no
@@ -315,7 +310,7 @@ void Form1::OnCommand(int id, int code) {
     // Space does; anywhere else it clicks nothing.
     const Control* focused = ControlOfWindow(GetFocus());
     if (focused != nullptr && focused->kind == ControlKind::kButton) {
-      Dispatch(focused->on_click);
+      form_.Click(focused->id);
     }
     return;
   }
@@ -326,10 +321,10 @@ void Form1::OnCommand(int id, int code) {
   }
   const Control& clicked = kControls[id - kFirstControlWindowId];
   // Only buttons click; the banner box's notifications share the code.
-  if (clicked.kind == ControlKind::kButton) Dispatch(clicked.on_click);
+  if (clicked.kind == ControlKind::kButton) form_.Click(clicked.id);
 }
 
-void Form1::OnPaint(HWND box) {
+void LauncherWindow::OnPaint(HWND box) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(box, &paint);
   RECT client;
@@ -352,7 +347,7 @@ void Form1::OnPaint(HWND box) {
   EndPaint(box, &paint);
 }
 
-LRESULT Form1::OnCtlColorStatic(HDC dc, HWND control) {
+LRESULT LauncherWindow::OnCtlColorStatic(HDC dc, HWND control) {
   if (control == this->control(ControlId::kLabel1)) {
     // White letters and no background of its own: the banner, painted
     // first by the box below, shows around and between them.
@@ -365,7 +360,7 @@ LRESULT Form1::OnCtlColorStatic(HDC dc, HWND control) {
                         reinterpret_cast<LPARAM>(control));
 }
 
-void Form1::OnDpiChanged(int dpi, const RECT& suggested) {
+void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   // The layout follows the monitor's density; the banner and the icon keep
   // their pixel sizes.
   LayOut(dpi);
@@ -375,10 +370,10 @@ void Form1::OnDpiChanged(int dpi, const RECT& suggested) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK Form1::BannerBoxProc(HWND box, UINT message, WPARAM wparam,
+LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wparam,
                                       LPARAM lparam, UINT_PTR /*subclass_id*/,
                                       DWORD_PTR form) {
-  Form1* self = reinterpret_cast<Form1*>(form);
+  LauncherWindow* self = reinterpret_cast<LauncherWindow*>(form);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel.
@@ -398,17 +393,48 @@ LRESULT CALLBACK Form1::BannerBoxProc(HWND box, UINT message, WPARAM wparam,
   return DefSubclassProc(box, message, wparam, lparam);
 }
 
-void Form1::Dispatch(Command command) {
-  const std::optional<std::string> failure = RunClickHandler(
-      [&] { launcher_.Click(command, [this] { return ParameterLine(); }); });
-  if (!failure) return;
-  const std::wstring text = ToWide(*failure);
-  const std::wstring title = ToWide(kForm1.title);
-  MessageBoxW(window_, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
-  EndProgramAfterError();
+void LauncherWindow::SetEnabled(ControlId id, bool enabled) {
+  EnableWindow(control(id), enabled ? TRUE : FALSE);
 }
 
-std::string Form1::ParameterLine() const {
+void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
+  if (tooltips_ == nullptr) {
+    tooltips_ = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+    // A tooltip is a courtesy: without one the window works all the same.
+    if (tooltips_ == nullptr) return;
+  }
+  const std::size_t index = static_cast<std::size_t>(id);
+  tooltip_texts_[index] = ToWide(text);
+  // The tool is the control's rectangle in the window, not the control
+  // itself: a disabled button gets no mouse messages, the window under it
+  // does, and the tooltip watches the window's (TTF_SUBCLASS).
+  TTTOOLINFOW tool = ToolInfo(id);
+  tool.lpszText = tooltip_texts_[index].data();
+  SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+TTTOOLINFOW LauncherWindow::ToolInfo(ControlId id) const {
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = static_cast<UINT_PTR>(ControlWindowId(id));
+  GetWindowRect(control(id), &tool.rect);
+  MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&tool.rect),
+                  2);
+  return tool;
+}
+
+void LauncherWindow::ShowRunTimeError(const std::string& text) {
+  const std::wstring wide_text = ToWide(text);
+  const std::wstring title = ToWide(kForm1.title);
+  MessageBoxW(window_, wide_text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+std::string LauncherWindow::ParameterLine() const {
   HWND line = control(ControlId::kText1);
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(line)) + 1,
                     L'\0');
@@ -418,7 +444,7 @@ std::string Form1::ParameterLine() const {
   return ToUtf8(text);
 }
 
-const Control* Form1::ControlOfWindow(HWND control) const {
+const Control* LauncherWindow::ControlOfWindow(HWND control) const {
   for (const Control& candidate : kControls) {
     if (this->control(candidate.id) == control) return &candidate;
   }

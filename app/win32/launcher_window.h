@@ -2,13 +2,13 @@
 #define ASHVEIL_APP_WIN32_LAUNCHER_WINDOW_H_
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <array>
 #include <string>
 
 #include "app/form.h"
-#include "app/launcher.h"
-#include "app/tool_detection.h"
+#include "app/form_controller.h"
 
 namespace ashveil {
 
@@ -48,29 +48,32 @@ class GdiObject {
 // The launcher's window, realised with plain Win32 from the form
 // description: one top-level window of our own class, and the system's
 // Static, Edit and Button controls inside it. It owns its controls for the
-// whole run.
-class Form1 {
+// whole run and hands every click to the portable Form1, which decides
+// what happens.
+class LauncherWindow : public FormView {
  public:
-  explicit Form1(HINSTANCE instance, LauncherSeams seams = LauncherSeams());
-  ~Form1();
-  Form1(const Form1&) = delete;
-  Form1& operator=(const Form1&) = delete;
+  explicit LauncherWindow(HINSTANCE instance, FormSeams seams = FormSeams());
+  ~LauncherWindow() override;
+  LauncherWindow(const LauncherWindow&) = delete;
+  LauncherWindow& operator=(const LauncherWindow&) = delete;
+
+  Form1& form() { return form_; }
 
   // Creates the window and its controls, hidden, with the tool buttons
   // disabled. Throws RuntimeError when the system refuses.
   void Create();
 
-  // The load event: enables the button of each tool the detection finds.
-  void Load(const DetectionSeams& detection = DetectionSeams());
-
   // Shows the window centred on the work area of the primary monitor,
   // active, with the focus on the first control of the tab order.
   void ShowCentred();
 
-  // The window's one public operation; see Launcher::OpenSite.
-  void OpenSite(std::string OpenURL);
-
   HWND window() const { return window_; }
+
+  // FormView:
+  void SetEnabled(ControlId id, bool enabled) override;
+  void SetToolTip(ControlId id, const std::string& text) override;
+  std::string ParameterLine() const override;
+  void ShowRunTimeError(const std::string& text) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
@@ -88,18 +91,20 @@ class Form1 {
   void OnDpiChanged(int dpi, const RECT& suggested);
   // Places every control and sets the user-interface font at `dpi`.
   void LayOut(int dpi);
-  // The event dispatch around every click handler: a run-time error
-  // becomes the standard message box, then the end of the program.
-  void Dispatch(Command command);
-  std::string ParameterLine() const;
   const Control* ControlOfWindow(HWND control) const;
+  // The tooltip's description of `id`: the control's rectangle in the
+  // window.
+  TTTOOLINFOW ToolInfo(ControlId id) const;
 
   HWND control(ControlId id) const { return controls_[static_cast<int>(id)]; }
 
   HINSTANCE instance_;
-  Launcher launcher_;
+  Form1 form_;
   HWND window_ = nullptr;
   std::array<HWND, kControls.size()> controls_ = {};
+  // The tooltips of the tool buttons left disabled, and their texts.
+  HWND tooltips_ = nullptr;
+  std::array<std::wstring, kControls.size()> tooltip_texts_;
   // The control that had the focus when the window was last deactivated.
   HWND focus_ = nullptr;
   GdiObject<HBRUSH> background_;

@@ -442,6 +442,7 @@ TEST_P(DetectionTest, ClickOnToolButton) {
       ASSERT_TRUE(record) << "the tool did not run";
       ASSERT_FALSE(record->argv.empty());
       EXPECT_EQ(record->argv.front(), ToolPathFor(c.button));
+      EXPECT_EQ(record->cwd, game_);
       const std::optional<int> status = launcher_->WaitForEnd();
       EXPECT_TRUE(Exited(status, true))
           << "the launcher ended with " << Describe(status);
@@ -515,12 +516,11 @@ INSTANTIATE_TEST_SUITE_P(
                       kMapster, Outcome::kErrorBox,
                       "Could not start \"distr/mapster32.exe\": Too many "
                       "levels of symbolic links"},
-        // The tools are looked for beside the launcher, but started by a
-        // path relative to the working directory.
-        DetectionCase{"ToolsBesideLauncherStartFromWorkingDirectory",
-                      kBothTools, kNoTools, kPlay, Outcome::kErrorBox,
-                      "Could not start \"distr/eduke32.exe\": No such file or "
-                      "directory"},
+        // The tools are looked for beside the launcher, and the one found
+        // is the one started, in the launcher's folder, wherever the
+        // launcher was started from.
+        DetectionCase{"ToolsBesideLauncherStartFromAnotherFolder", kBothTools,
+                      kNoTools, kPlay, Outcome::kToolStarts, ""},
         DetectionCase{"ToolsOnlyInWorkingDirectoryAreNotFound", kNoTools,
                       kBothTools, kPlay, Outcome::kNothing, ""}),
     [](const auto& info) { return std::string(info.param.name); });

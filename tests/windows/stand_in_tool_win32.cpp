@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/file_system.h"
-#include "app/win32/text_conversion.h"
+#include "base/file_system.h"
+#include "base/text_conversion.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/file_system.h"
+#include "base/file_system.h"
 #include "app/form.h"
-#include "app/runtime_error.h"
-#include "app/win32/text_conversion.h"
+#include "base/runtime_error.h"
+#include "base/text_conversion.h"
 #include "launch/command_line.h"
 #include "launch/process_launch.h"
 #include "launch/tool_table.h"
@@ -142,6 +142,14 @@ class StartProcessTest : public testing::Test {
     SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_PROBE_HANDLE", nullptr);
   }
 
+  // The start of `command_line`'s tool in the game folder, as a click
+  // makes it: the full path of the tool, the line as built, the folder.
+  ProcessStart StartOf(const std::string& command_line) const {
+    const std::string folder = Utf8(game_.path().wstring());
+    return {folder + "\\" + SplitCommandLine(command_line).front(),
+            command_line, folder, kNormalFocusWindowStyle};
+  }
+
   Record Start(const std::string& command_line) {
     fs::remove(record_);
     // Under heavy load Wine's process creation now and then fails with
@@ -152,7 +160,7 @@ class StartProcessTest : public testing::Test {
     const std::string internal_error = SystemErrorText(ERROR_INTERNAL_ERROR);
     for (int attempt = 1;; ++attempt) {
       try {
-        StartProcess(command_line, kNormalFocusWindowStyle);
+        StartProcess(StartOf(command_line));
         break;
       } catch (const RuntimeError& error) {
         if (error.why() != internal_error || attempt == 3) throw;
@@ -259,7 +267,7 @@ TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheSystemsReason) {
   for (const FailureCase& c : cases) {
     const std::string reason = SystemText(c.error);
     ASSERT_FALSE(reason.empty());
-    EXPECT_EQ(StartFailure(c.command_line),
+    EXPECT_EQ(StartFailure(StartOf(c.command_line)),
               "Could not start \"" + c.tool + "\": " + reason);
   }
 }
@@ -345,10 +353,9 @@ TEST_F(StartProcessTest, SplitterAgreesWithTheToolsCRuntime) {
 
 // --- The shell binding -------------------------------------------------------
 
-TEST(BindShellExecute, BindsTheRealFunctionOnceAndKeepsIt) {
+TEST(BindShellExecute, BindsTheRealFunction) {
   const ShellExecuteFunction first = BindShellExecute();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(BindShellExecute(), first);
+  ASSERT_TRUE(first);
   // shell32.dll is loaded by the binding, not at start-up.
   EXPECT_NE(GetModuleHandleW(L"shell32.dll"), nullptr);
   // The call reaches ShellExecuteA: a file that is not there gets its

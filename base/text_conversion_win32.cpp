@@ -1,4 +1,4 @@
-#include "app/win32/text_conversion.h"
+#include "base/text_conversion.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-#ifndef ASHVEIL_APP_FILE_SYSTEM_H_
-#define ASHVEIL_APP_FILE_SYSTEM_H_
+#ifndef ASHVEIL_BASE_FILE_SYSTEM_H_
+#define ASHVEIL_BASE_FILE_SYSTEM_H_
 
 #include <string>
 #include <string_view>
@@ -25,4 +25,4 @@ std::string_view PathSeparator();
 
 }  // namespace ashveil
 
-#endif  // ASHVEIL_APP_FILE_SYSTEM_H_
+#endif  // ASHVEIL_BASE_FILE_SYSTEM_H_

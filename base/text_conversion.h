@@ -1,5 +1,5 @@
-#ifndef ASHVEIL_APP_WIN32_TEXT_CONVERSION_H_
-#define ASHVEIL_APP_WIN32_TEXT_CONVERSION_H_
+#ifndef ASHVEIL_BASE_TEXT_CONVERSION_H_
+#define ASHVEIL_BASE_TEXT_CONVERSION_H_
 
 #include <string>
 #include <string_view>
@@ -24,4 +24,4 @@ std::string SystemErrorText(unsigned long error_code);
 
 }  // namespace ashveil
 
-#endif  // ASHVEIL_APP_WIN32_TEXT_CONVERSION_H_
+#endif  // ASHVEIL_BASE_TEXT_CONVERSION_H_

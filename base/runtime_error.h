@@ -1,5 +1,5 @@
-#ifndef ASHVEIL_APP_RUNTIME_ERROR_H_
-#define ASHVEIL_APP_RUNTIME_ERROR_H_
+#ifndef ASHVEIL_BASE_RUNTIME_ERROR_H_
+#define ASHVEIL_BASE_RUNTIME_ERROR_H_
 
 #include <stdexcept>
 #include <string>
@@ -28,4 +28,4 @@ class RuntimeError : public std::runtime_error {
 
 }  // namespace ashveil
 
-#endif  // ASHVEIL_APP_RUNTIME_ERROR_H_
+#endif  // ASHVEIL_BASE_RUNTIME_ERROR_H_

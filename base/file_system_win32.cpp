@@ -1,11 +1,11 @@
-#include "app/file_system.h"
+#include "base/file_system.h"
 
 #include <windows.h>
 
 #include <string>
 
-#include "app/runtime_error.h"
-#include "app/win32/text_conversion.h"
+#include "base/runtime_error.h"
+#include "base/text_conversion.h"
 
 namespace ashveil {
 

@@ -1,0 +1,243 @@
+// The window's behaviour without a toolkit: the portable Form1 driven
+// through a view that records what it was asked to do.
+#include "app/form_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/runtime_error.h"
+#include "tests/recording_seams.h"
+
+namespace ashveil {
+namespace {
+
+using recording::recorded;
+
+// A view that notes every request in the same list as the seams, so the
+// order of what the window shows and what the launcher starts is visible.
+class RecordingView : public FormView {
+ public:
+  void SetEnabled(ControlId id, bool enabled) override {
+    recorded.push_back(std::string(enabled ? "enable " : "disable ") +
+                       std::string(GetControl(id).name));
+  }
+  void SetToolTip(ControlId id, const std::string& text) override {
+    recorded.push_back("tooltip " + std::string(GetControl(id).name) + ": " +
+                       text);
+  }
+  std::string ParameterLine() const override {
+    ++reads;
+    return line;
+  }
+  void ShowRunTimeError(const std::string& text) override {
+    recorded.push_back("message: " + text);
+  }
+
+  std::string line = std::string(kDefaultParameterLine);
+  mutable int reads = 0;
+};
+
+// What the scripted file system answers for each tested path.
+std::map<std::string, Probe> answers;
+std::vector<std::string> asked;
+
+Probe ScriptedProbe(const std::string& path) {
+  asked.push_back(path);
+  const auto it = answers.find(path);
+  return it == answers.end() ? Probe::kNotFound : it->second;
+}
+
+class FormControllerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    recording::Reset();
+    answers.clear();
+    asked.clear();
+  }
+
+  FormSeams Seams() {
+    FormSeams seams = recording::Seams();
+    seams.detection.probe_file = ScriptedProbe;
+    return seams;
+  }
+
+  RecordingView view_;
+  Form1 form_{view_, Seams()};
+};
+
+const char kEditorPath[] = "/games/ashveil/distr/mapster32.exe";
+const char kEnginePath[] = "/games/ashveil/distr/eduke32.exe";
+
+struct LoadCase {
+  const char* name;
+  Probe editor;
+  Probe engine;
+  std::vector<std::string> requests;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+class LoadCases : public FormControllerTest,
+                  public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadCases, EnablesWhatItFindsAndNamesWhatItMissed) {
+  const LoadCase& c = GetParam();
+  answers[kEditorPath] = c.editor;
+  answers[kEnginePath] = c.engine;
+  form_.Load();
+  EXPECT_EQ(recorded, c.requests);
+  // The editor is looked for first, then the engine, each exactly once.
+  EXPECT_EQ(asked, (std::vector<std::string>{kEditorPath, kEnginePath}));
+}
+
+const char kEditorMissing[] =
+    "tooltip Command2: distr/mapster32.exe was not found beside the launcher";
+const char kEngineMissing[] =
+    "tooltip Command1: distr/eduke32.exe was not found beside the launcher";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LoadCases,
+    testing::Values(
+        LoadCase{"BothFound", Probe::kFound, Probe::kFound,
+                 {"enable Command2", "enable Command1"}},
+        LoadCase{"OnlyEditor", Probe::kFound, Probe::kNotFound,
+                 {"enable Command2", kEngineMissing}},
+        LoadCase{"OnlyEngine", Probe::kNotFound, Probe::kFound,
+                 {kEditorMissing, "enable Command1"}},
+        LoadCase{"Neither", Probe::kNotFound, Probe::kNotFound,
+                 {kEditorMissing, kEngineMissing}},
+        // Failing to look enables the button; a click then says why.
+        LoadCase{"FailedTestEnablesItsButtonOnly", Probe::kFailed,
+                 Probe::kNotFound, {"enable Command2", kEngineMissing}}),
+    [](const testing::TestParamInfo<LoadCase>& info) {
+      return std::string(info.param.name);
+    });
+
+const char kPlayDefault[] =
+    "start /games/ashveil/distr/eduke32.exe [distr\\eduke32.exe -game_dir "
+    "Data -grp Ashveil.grp -cfg Data\\ashv.cfg ] in /games/ashveil style 1";
+
+TEST_F(FormControllerTest, PlayStartsTheEngineFoundBesideTheLauncherThenEnds) {
+  form_.Click(ControlId::kCommand1);
+  EXPECT_EQ(recorded, (std::vector<std::string>{kPlayDefault, "end"}));
+  EXPECT_EQ(view_.reads, 1);
+}
+
+TEST_F(FormControllerTest, MapsterUsesTheLineAsItIsAtTheClick) {
+  view_.line = "-map e1l1.map";
+  form_.Click(ControlId::kCommand2);
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{
+                "start /games/ashveil/distr/mapster32.exe "
+                "[distr\\mapster32.exe -map e1l1.map] in /games/ashveil style 1",
+                "end"}));
+}
+
+TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
+  recording::start_failure = "No such file or directory";
+  form_.Click(ControlId::kCommand1);
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{
+                "message: Could not start "
+                "\"/games/ashveil/distr/eduke32.exe\": No such file or "
+                "directory",
+                "end after error"}));
+}
+
+TEST_F(FormControllerTest, ALineWindowsCouldNotTakeIsRefusedWithBothNumbers) {
+  // 18 characters of prefix and 32,749 of line: one more than Windows
+  // takes. The ellipsis is three characters in UTF-16 too.
+  view_.line = std::string(32746, 'x') + "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6";
+  form_.Click(ControlId::kCommand1);
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{
+                "message: Could not start \"distr/eduke32.exe\": the command "
+                "line is 32,767 characters long, and Windows takes at most "
+                "32,766; shorten the parameter line by 1 characters",
+                "end after error"}));
+}
+
+TEST_F(FormControllerTest, TheLongestLineWindowsTakesStarts) {
+  view_.line = std::string(32766 - 18, 'x');
+  form_.Click(ControlId::kCommand1);
+  ASSERT_EQ(recorded.size(), 2u);
+  EXPECT_EQ(recorded.back(), "end");
+}
+
+TEST_F(FormControllerTest, ExitEndsWithoutReadingOrStartingAnything) {
+  form_.Click(ControlId::kCommand3);
+  EXPECT_EQ(recorded, (std::vector<std::string>{"end"}));
+  EXPECT_EQ(view_.reads, 0);
+}
+
+TEST_F(FormControllerTest, LinkButtonsOpenTheirAddressesAndTheLauncherStays) {
+  form_.Click(ControlId::kCommand4);
+  form_.Click(ControlId::kCommand5);
+  form_.Click(ControlId::kCommand4);
+  ASSERT_EQ(recorded.size(), 3u);
+  EXPECT_EQ(recorded[0].rfind("shell[https://www.paypal.com/cgi-bin/webscr?", 0),
+            0u);
+  EXPECT_EQ(recorded[1].rfind("shell[http:\\\\", 0), 0u);
+  EXPECT_EQ(recorded[2], recorded[0]);
+  EXPECT_EQ(view_.reads, 0);
+}
+
+TEST_F(FormControllerTest, OpenSiteIsThePublicWayToTheShell) {
+  form_.OpenSite("http:\\\\somewhere.example");
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{"shell[http:\\\\somewhere.example]"}));
+}
+
+TEST_F(FormControllerTest, AShellThatCannotBeBoundIsShownThenTheEnd) {
+  FormSeams seams = Seams();
+  seams.bind_shell = []() -> ShellExecuteFunction {
+    throw RuntimeError("Could not open the web page", "no shell");
+  };
+  Form1 form(view_, seams);
+  form.Click(ControlId::kCommand5);
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{
+                "message: Could not open the web page: no shell",
+                "end after error"}));
+}
+
+TEST_F(FormControllerTest, ControlsWithoutAnActionDoNothing) {
+  for (ControlId id :
+       {ControlId::kPicture1, ControlId::kText1, ControlId::kLabel1}) {
+    form_.Click(id);
+  }
+  EXPECT_TRUE(recorded.empty());
+  EXPECT_EQ(view_.reads, 0);
+}
+
+TEST(ActionTable, EveryButtonHasOneActionAndNothingElseHasOne) {
+  for (const Control& control : kControls) {
+    int rows = 0;
+    for (const Action& action : kActions) rows += action.control == control.id;
+    EXPECT_EQ(rows, control.kind == ControlKind::kButton ? 1 : 0)
+        << control.name;
+  }
+}
+
+TEST(RunTimeErrorText, SaysWhatFailedAndWhy) {
+  const auto text_of = [](auto thrown) {
+    try {
+      throw thrown;
+    } catch (...) {
+      return RunTimeErrorText(std::current_exception());
+    }
+  };
+  EXPECT_EQ(text_of(RuntimeError("Could not start \"distr/eduke32.exe\"",
+                                 "No such file or directory")),
+            "Could not start \"distr/eduke32.exe\": No such file or directory");
+  EXPECT_EQ(text_of(std::logic_error("oops")), "Unexpected error: oops");
+  EXPECT_EQ(text_of(std::bad_alloc()), "Out of memory");
+  EXPECT_EQ(text_of(42), "Unexpected error");
+}
+
+}  // namespace
+}  // namespace ashveil
