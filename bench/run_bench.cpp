@@ -2,17 +2,19 @@
 // memory and how fast it gets out of the way, side by side with reference
 // programs, and prints one table.
 //
-//   run-bench [--rounds N] [--warm-up N] [--wine-rounds N]
-//             [--wine-warm-up N] [--settle-ms N] [--no-windows]
-//             [--launcher PATH] [--windows-launcher PATH.exe]
+//   run-bench [--rounds N] [--warm-up N] [--cold-rounds N]
+//             [--wine-rounds N] [--wine-warm-up N] [--settle-ms N]
+//             [--no-windows] [--launcher PATH] [--windows-launcher PATH.exe]
 //             [--raw FILE.csv]
 //
 // It starts a display of its own (Xvfb with openbox, through
-// tests/support/with-display) and runs every program on it in turn, A B C
-// A B C ..., after a few warm-up rounds that are not counted, so that a
-// drift of the machine's speed during the run falls on all programs alike.
+// tests/support/with-display) and a session bus of its own (through
+// dbus-run-session), and runs every program on it in turn, A B C A B C ...,
+// after a few warm-up rounds that are not counted, so that a drift of the
+// machine's speed during the run falls on all programs alike.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -47,12 +49,16 @@ namespace fs = std::filesystem;
 struct Settings {
   int rounds = 30;
   int warm_up = 3;
+  // Cold rounds drop the page cache before every run; one more round, not
+  // counted, goes before them.
+  int cold_rounds = 15;
   int wine_rounds = 30;
   int wine_warm_up = 3;
-  // How long a window stays up after its first frame before its memory is
-  // read. Qt still settles in a little after that frame (the cursor, the
-  // rest of the glyphs); the same pause for every program keeps the
-  // readings comparable.
+  // How long a window must stay unchanged before its last frame counts as
+  // the settled one; the memory is read then. It is shorter than half the
+  // period of a blinking text cursor (Qt's and Wine's blink every 500 ms),
+  // so a blink never passes for a late drawing, and far longer than any
+  // gap between two drawings of a start-up.
   Nanoseconds settle = 300 * kMillisecond;
   bool windows = true;
   // The Linux launcher to measure; another build of it can be compared
@@ -68,12 +74,15 @@ constexpr Nanoseconds kWindowTimeout = 10 * kSecond;
 constexpr Nanoseconds kWineWindowTimeout = 60 * kSecond;
 constexpr Nanoseconds kEndTimeout = 5 * kSecond;
 
-// The targets the table holds the figures against.
-constexpr double kMaxStartRatio = 1.10;
+// The targets the table holds the figures against. Start-up is judged by
+// when the window's content is drawn, which is what a player sees.
+constexpr double kMaxContentRatioMinimal = 1.05;
+constexpr double kMaxContentRatioFair = 1.00;
+constexpr double kMaxColdContentRatioMinimal = 1.00;
 constexpr double kMaxMemoryRatio = 1.10;
 constexpr double kMaxClickToToolMs = 5.0;
 constexpr double kMaxClickToGoneMs = 50.0;
-constexpr double kMaxWineStartRatio = 1.20;
+constexpr double kMaxWineContentRatio = 1.10;
 constexpr long long kMaxExeBytes = 1024 * 1024;
 
 // A signal ends the run between two programs, so that no program, and
@@ -232,19 +241,23 @@ enum class Afterwards {
 struct RunResult {
   std::optional<double> to_window_ms;
   std::optional<double> to_paint_ms;
+  std::optional<double> to_content_ms;
   std::optional<double> resident_mib;
   std::optional<double> click_to_tool_ms;
   std::optional<double> click_to_gone_ms;
   std::string failure;
   // The clock readings behind the figures, 0 where there was none.
-  Nanoseconds exec = 0, mapped = 0, painted = 0, clicked = 0, tool = 0,
-              gone = 0;
+  Nanoseconds exec = 0, mapped = 0, painted = 0, content = 0, settled = 0,
+              clicked = 0, tool = 0, gone = 0;
   long long resident_bytes = 0;
+  int frames = 0, distinct_frames = 0;
+  Nanoseconds slowest_read_back = 0;
 };
 
 void WriteRawHeader(std::ostream& raw) {
-  raw << "phase,round,program,exec_ns,mapped_ns,painted_ns,resident_bytes,"
-         "clicked_ns,tool_ns,gone_ns,failure\n";
+  raw << "phase,round,program,exec_ns,mapped_ns,painted_ns,content_ns,"
+         "settled_ns,frames,distinct_frames,slowest_read_back_ns,"
+         "resident_bytes,clicked_ns,tool_ns,gone_ns,failure\n";
 }
 
 void WriteRaw(std::ostream* raw, const std::string& phase, int round,
@@ -253,9 +266,11 @@ void WriteRaw(std::ostream* raw, const std::string& phase, int round,
   std::string failure = result.failure.substr(0, result.failure.find('\n'));
   std::replace(failure.begin(), failure.end(), ',', ';');
   *raw << phase << ',' << round << ',' << program << ',' << result.exec << ','
-       << result.mapped << ',' << result.painted << ','
+       << result.mapped << ',' << result.painted << ',' << result.content
+       << ',' << result.settled << ',' << result.frames << ','
+       << result.distinct_frames << ',' << result.slowest_read_back << ','
        << result.resident_bytes << ',' << result.clicked << ','
-       << result.tool << ',' << result.gone << ',' << failure << '\n';
+       << result.tool << ',' << result.gone << ',' << failure << std::endl;
 }
 
 // Reads the stand-in tool's clock_ns= line, waiting for the file: the tool
@@ -341,10 +356,34 @@ void ClickPlay(WindowWatcher& watcher, Window window, ChildProcess& child,
 
 struct RunOptions {
   Afterwards afterwards = Afterwards::kClose;
-  // Whether the window stays up for the settle and its memory is read.
+  // Whether the memory is read once the window has settled.
   bool read_memory = true;
+  // Whether the page cache is dropped before the run, for a cold start.
+  bool cold = false;
   Nanoseconds window_timeout = kWindowTimeout;
 };
+
+// Writes back what is dirty and drops the page cache, so that the next
+// program reads its files from the disk again, as after a reboot. Pages that
+// running processes have mapped (the X server's, the harness's) stay, as
+// they would on a desktop. Returns why it could not, if it could not.
+std::optional<std::string> DropPageCache() {
+  if (geteuid() != 0) return std::string("not root");
+  sync();
+  const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return std::string("cannot open /proc/sys/vm/drop_caches: ") +
+           std::strerror(errno);
+  }
+  const bool written = write(fd, "3\n", 2) == 2;
+  const int error = errno;
+  close(fd);
+  if (!written) {
+    return std::string("cannot write /proc/sys/vm/drop_caches: ") +
+           std::strerror(error);
+  }
+  return std::nullopt;
+}
 
 RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
                            const RunOptions& run, const fs::path& log_dir,
@@ -365,6 +404,13 @@ RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
   }
 
   watcher.Reset();
+  watcher.ParkPointer();
+  if (run.cold) {
+    if (const auto why = DropPageCache()) {
+      result.failure = "cannot drop the page cache: " + *why;
+      return result;
+    }
+  }
   try {
     ChildProcess child(options);
     result.exec = child.exec_time();
@@ -385,15 +431,24 @@ RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
     }
     result.mapped = mapped->mapped_at;
     result.to_window_ms = ToMs(mapped->mapped_at - child.exec_time());
-    if (const auto painted = watcher.WaitForPaint(
-            mapped->window, mapped->mapped_at + run.window_timeout,
-            child.end_descriptor())) {
-      result.painted = *painted;
-      result.to_paint_ms = ToMs(*painted - child.exec_time());
+    std::string settle_failure;
+    const std::optional<DrawnWindow> drawn = watcher.WaitForSettled(
+        mapped->window, settings.settle, mapped->mapped_at + run.window_timeout,
+        child.end_descriptor(), settle_failure);
+    if (!drawn) {
+      result.failure = settle_failure + LogTail(log);
+      return result;
     }
+    result.painted = drawn->first_drawing;
+    result.to_paint_ms = ToMs(drawn->first_drawing - child.exec_time());
+    result.content = drawn->content_drawn;
+    result.to_content_ms = ToMs(drawn->content_drawn - child.exec_time());
+    result.settled = drawn->settled_at;
+    result.frames = drawn->frames;
+    result.distinct_frames = drawn->distinct_frames;
+    result.slowest_read_back = drawn->slowest_read_back;
 
     if (run.read_memory) {
-      SleepFor(settings.settle);
       if (const auto bytes = ResidentSetSize(child.pid())) {
         result.resident_bytes = *bytes;
         result.resident_mib = static_cast<double>(*bytes) / (1024.0 * 1024.0);
@@ -416,11 +471,12 @@ RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
 
 // Everything measured of one program, one entry per counted round.
 struct Figures {
-  Series window, paint, memory, click_to_tool, click_to_gone;
+  Series window, paint, content, memory, click_to_tool, click_to_gone;
 
   void Add(const RunResult& result) {
     window.push_back(result.to_window_ms);
     paint.push_back(result.to_paint_ms);
+    content.push_back(result.to_content_ms);
     memory.push_back(result.resident_mib);
     click_to_tool.push_back(result.click_to_tool_ms);
     click_to_gone.push_back(result.click_to_gone_ms);
@@ -521,7 +577,10 @@ bool Built(const std::string& path) {
 // --- Linux: start-up, memory, click to engine ------------------------------------
 
 struct LinuxSubjects {
-  Subject launcher, minimal, minimal_line_edit, bare;
+  Subject launcher, minimal, fair, bare;
+  // The same programs, each started with the page cache dropped.
+  Subject cold_launcher, cold_minimal, cold_fair;
+  std::string cold_skipped;  // Why there are no cold figures, if there are none.
 };
 
 // Makes a game folder: the launcher beside distr/ with the stand-in tool
@@ -552,66 +611,131 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
                               "Minimal Qt window",
                               work.string(),
                               {}};
-  subjects.minimal_line_edit.program = {
-      "minimal-qt-line-edit",
-      {ASHVEIL_BENCH_MINIMAL_QT, "--line-edit"},
-      "Minimal Qt window, text box",
-      work.string(),
-      {}};
+  subjects.fair.program = {"fair-qt",
+                           {ASHVEIL_BENCH_FAIR_QT},
+                           "Fair Qt reference",
+                           work.string(),
+                           {}};
   subjects.bare.program = {"bare-xlib",
                            {ASHVEIL_BENCH_BARE_XLIB},
                            "Bare Xlib window",
                            work.string(),
                            {}};
-  return RunRounds(watcher,
-                   {&subjects.launcher, &subjects.minimal,
-                    &subjects.minimal_line_edit, &subjects.bare},
-                   "linux", settings.warm_up, settings.rounds, work, settings);
+  std::vector<std::string> failures = RunRounds(
+      watcher,
+      {&subjects.launcher, &subjects.minimal, &subjects.fair, &subjects.bare},
+      "linux", settings.warm_up, settings.rounds, work, settings);
+
+  // Cold starts come after the warm ones, so that dropping the cache
+  // disturbs none of the warm figures. A cold run is closed as soon as it
+  // has settled; its memory and a click would only repeat the warm figures.
+  const std::vector<std::pair<Subject*, const Subject*>> cold = {
+      {&subjects.cold_launcher, &subjects.launcher},
+      {&subjects.cold_minimal, &subjects.minimal},
+      {&subjects.cold_fair, &subjects.fair}};
+  for (const auto& [cold_subject, warm] : cold) {
+    cold_subject->program = warm->program;
+    cold_subject->program.label = "cold-" + warm->program.label;
+    cold_subject->run.read_memory = false;
+    cold_subject->run.cold = true;
+  }
+  if (settings.cold_rounds == 0) {
+    subjects.cold_skipped = "skipped (--cold-rounds 0)";
+  } else if (const auto why = DropPageCache()) {
+    subjects.cold_skipped =
+        "not measured: this machine does not let the page cache be dropped (" +
+        *why + ")";
+  } else if (!g_stop_requested) {
+    const std::vector<std::string> cold_failures = RunRounds(
+        watcher,
+        {&subjects.cold_launcher, &subjects.cold_minimal, &subjects.cold_fair},
+        "cold", 1, settings.cold_rounds, work, settings);
+    failures.insert(failures.end(), cold_failures.begin(), cold_failures.end());
+  }
+  return failures;
+}
+
+// The rows of one measure: each program's figures, then the ratios, each
+// with its target if it has one.
+struct RatioSpec {
+  std::string what;
+  const Figures* a;
+  const Figures* b;
+  std::optional<double> limit;
+};
+
+void AddMeasureRows(
+    Table& table, const Series Figures::*series,
+    const std::vector<std::pair<std::string, const Figures*>>& programs,
+    const std::vector<RatioSpec>& ratios) {
+  for (const auto& [what, figures] : programs) {
+    table.AddSeries(what, figures->*series, "ms", "%.1f");
+  }
+  for (const RatioSpec& ratio : ratios) {
+    table.Add(RatioRow(ratio.what,
+                       MedianOfRatios(ratio.a->*series, ratio.b->*series),
+                       ratio.limit));
+  }
 }
 
 void AddLinuxRows(Table& table, const LinuxSubjects& subjects) {
-  const Figures& launcher = subjects.launcher.figures;
-  const Figures& minimal = subjects.minimal.figures;
-  const Figures& line_edit = subjects.minimal_line_edit.figures;
-  const Figures& bare = subjects.bare.figures;
+  const Figures* launcher = &subjects.launcher.figures;
+  const Figures* minimal = &subjects.minimal.figures;
+  const Figures* fair = &subjects.fair.figures;
+  const Figures* bare = &subjects.bare.figures;
+  const std::vector<std::pair<std::string, const Figures*>> programs = {
+      {"ashveil-launcher", launcher},
+      {"minimal Qt window", minimal},
+      {"fair Qt reference", fair},
+      {"bare Xlib window", bare}};
 
-  table.Heading("Time to window: execve to the program's window mapped");
-  table.AddSeries("ashveil-launcher", launcher.window, "ms", "%.1f");
-  table.AddSeries("minimal Qt window", minimal.window, "ms", "%.1f");
-  table.AddSeries("bare Xlib window", bare.window, "ms", "%.1f");
-  table.Add(RatioRow("launcher / minimal Qt",
-                     MedianOfRatios(launcher.window, minimal.window),
-                     kMaxStartRatio));
-  table.AddSeries("(diagnosis) minimal Qt + QLineEdit", line_edit.window,
-                  "ms", "%.1f");
-  table.Add(RatioRow("(diagnosis) launcher / minimal Qt + QLineEdit",
-                     MedianOfRatios(launcher.window, line_edit.window),
-                     std::nullopt));
+  table.Heading(
+      "Content drawn: execve to the window as it stays (read back after "
+      "every drawing)");
+  AddMeasureRows(table, &Figures::content, programs,
+                 {{"launcher / minimal Qt", launcher, minimal,
+                   kMaxContentRatioMinimal},
+                  {"launcher / fair reference", launcher, fair,
+                   kMaxContentRatioFair}});
 
-  table.Heading("Time to first frame: execve to the first drawing in the window");
-  table.AddSeries("ashveil-launcher", launcher.paint, "ms", "%.1f");
-  table.AddSeries("minimal Qt window", minimal.paint, "ms", "%.1f");
-  table.AddSeries("bare Xlib window", bare.paint, "ms", "%.1f");
-  table.Add(RatioRow("launcher / minimal Qt",
-                     MedianOfRatios(launcher.paint, minimal.paint),
-                     std::nullopt));
-  table.AddSeries("(diagnosis) minimal Qt + QLineEdit", line_edit.paint, "ms",
-                  "%.1f");
-  table.Add(RatioRow("(diagnosis) launcher / minimal Qt + QLineEdit",
-                     MedianOfRatios(launcher.paint, line_edit.paint),
-                     std::nullopt));
+  table.Heading("Content drawn, cold: the page cache dropped before every run");
+  if (!subjects.cold_skipped.empty()) {
+    AddMissingRow(table, "ashveil-launcher", subjects.cold_skipped);
+  } else {
+    const Figures* cold_launcher = &subjects.cold_launcher.figures;
+    const Figures* cold_minimal = &subjects.cold_minimal.figures;
+    const Figures* cold_fair = &subjects.cold_fair.figures;
+    AddMeasureRows(table, &Figures::content,
+                   {{"ashveil-launcher", cold_launcher},
+                    {"minimal Qt window", cold_minimal},
+                    {"fair Qt reference", cold_fair}},
+                   {{"launcher / minimal Qt", cold_launcher, cold_minimal,
+                     kMaxColdContentRatioMinimal},
+                    {"launcher / fair reference", cold_launcher, cold_fair,
+                     std::nullopt}});
+  }
 
-  table.Heading("Resident memory (VmRSS) with the window up, after the settle");
-  table.AddSeries("ashveil-launcher", launcher.memory, "MiB", "%.2f");
-  table.AddSeries("minimal Qt window", minimal.memory, "MiB", "%.2f");
+  const std::vector<RatioSpec> information = {
+      {"launcher / minimal Qt", launcher, minimal, std::nullopt},
+      {"launcher / fair reference", launcher, fair, std::nullopt}};
+  table.Heading("(information) Time to window: execve to the window mapped");
+  AddMeasureRows(table, &Figures::window, programs, information);
+  table.Heading(
+      "(information) Time to first drawing: execve to the first DAMAGE event");
+  AddMeasureRows(table, &Figures::paint, programs, information);
+
+  table.Heading("Resident memory (VmRSS) once the window has settled");
+  table.AddSeries("ashveil-launcher", launcher->memory, "MiB", "%.2f");
+  table.AddSeries("minimal Qt window", minimal->memory, "MiB", "%.2f");
+  table.AddSeries("fair Qt reference", fair->memory, "MiB", "%.2f");
   table.Add(RatioRow("launcher / minimal Qt",
-                     MedianOfRatios(launcher.memory, minimal.memory),
+                     MedianOfRatios(launcher->memory, minimal->memory),
                      kMaxMemoryRatio));
 
   table.Heading("Click on \"Play Ashveil\": from the button's release (XTest) to");
-  table.AddSeries("first instruction of the tool", launcher.click_to_tool,
+  table.AddSeries("first instruction of the tool", launcher->click_to_tool,
                   "ms", "%.2f", kMaxClickToToolMs);
-  table.AddSeries("launcher's process ended", launcher.click_to_gone, "ms",
+  table.AddSeries("launcher's process ended", launcher->click_to_gone, "ms",
                   "%.2f", kMaxClickToGoneMs);
 }
 
@@ -668,7 +792,7 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
   for (Subject* subject :
        {&subjects.launcher, &subjects.bare, &subjects.bare_common_controls}) {
     // Wine's memory is mostly Wine's own and is not compared; the window
-    // is closed as soon as it has drawn.
+    // is closed as soon as it has settled.
     subject->run.read_memory = false;
     subject->run.window_timeout = kWineWindowTimeout;
   }
@@ -817,7 +941,7 @@ void AddExeRows(Table& table, const Settings& settings,
 
 void AddWineRows(Table& table, const WineSubjects& subjects,
                  const Settings& settings) {
-  table.Heading("Windows: time to window under " + subjects.wine_version +
+  table.Heading("Windows: content drawn under " + subjects.wine_version +
                 ", wineserver kept running");
   if (!settings.windows) {
     AddMissingRow(table, "Ashveil Launcher.exe", "skipped (--no-windows)");
@@ -828,42 +952,44 @@ void AddWineRows(Table& table, const WineSubjects& subjects,
                   "not measured: " + subjects.skipped);
     return;
   }
-  const auto add = [&](const std::string& what, const Subject& subject,
-                       const Series Figures::*series) {
-    if (subject.missing.empty()) {
-      table.AddSeries(what, subject.figures.*series, "ms", "%.1f");
-    } else {
-      AddMissingRow(table, what, subject.missing);
+  const Figures* launcher = &subjects.launcher.figures;
+  const Figures* bare = &subjects.bare.figures;
+  const Figures* cc6 = &subjects.bare_common_controls.figures;
+  const auto add = [&](const Series Figures::*series,
+                       std::optional<double> limit) {
+    for (const auto& [what, subject] :
+         std::vector<std::pair<std::string, const Subject*>>{
+             {"Ashveil Launcher.exe", &subjects.launcher},
+             {"bare Win32 + Common Controls 6", &subjects.bare_common_controls},
+             {"bare Win32 window", &subjects.bare}}) {
+      if (subject->missing.empty()) {
+        table.AddSeries(what, subject->figures.*series, "ms", "%.1f");
+      } else {
+        AddMissingRow(table, what, subject->missing);
+      }
     }
+    AddMeasureRows(
+        table, series, {},
+        {{"launcher / bare Win32 + Common Controls 6", launcher, cc6, limit},
+         {"launcher / bare Win32", launcher, bare, std::nullopt}});
   };
-  const Figures& launcher = subjects.launcher.figures;
-  const Figures& bare = subjects.bare.figures;
-  const Figures& cc6 = subjects.bare_common_controls.figures;
-  add("Ashveil Launcher.exe", subjects.launcher, &Figures::window);
-  add("bare Win32 window", subjects.bare, &Figures::window);
-  table.Add(RatioRow("launcher / bare Win32",
-                     MedianOfRatios(launcher.window, bare.window),
-                     kMaxWineStartRatio));
-  add("(diagnosis) bare Win32 + Common Controls 6", subjects.bare_common_controls,
-      &Figures::window);
-  table.Add(RatioRow("(diagnosis) launcher / bare Win32 + Common Controls 6",
-                     MedianOfRatios(launcher.window, cc6.window),
-                     std::nullopt));
-  table.Heading("Windows: time to first frame under Wine");
-  add("Ashveil Launcher.exe", subjects.launcher, &Figures::paint);
-  add("bare Win32 window", subjects.bare, &Figures::paint);
-  table.Add(RatioRow("launcher / bare Win32",
-                     MedianOfRatios(launcher.paint, bare.paint), std::nullopt));
+  add(&Figures::content, kMaxWineContentRatio);
+  table.Heading("Windows (information): time to window under Wine");
+  add(&Figures::window, std::nullopt);
+  table.Heading(
+      "Windows (information): time to first drawing under Wine (the "
+      "background)");
+  add(&Figures::paint, std::nullopt);
 }
 
 // --- Main ----------------------------------------------------------------------
 
 [[noreturn]] void Usage() {
   std::fputs(
-      "usage: run-bench [--rounds N] [--warm-up N] [--wine-rounds N]\n"
-      "                 [--wine-warm-up N] [--settle-ms N] [--no-windows]\n"
-      "                 [--launcher PATH] [--windows-launcher PATH.exe]\n"
-      "                 [--raw FILE.csv]\n",
+      "usage: run-bench [--rounds N] [--warm-up N] [--cold-rounds N]\n"
+      "                 [--wine-rounds N] [--wine-warm-up N] [--settle-ms N]\n"
+      "                 [--no-windows] [--launcher PATH]\n"
+      "                 [--windows-launcher PATH.exe] [--raw FILE.csv]\n",
       stderr);
   std::exit(2);
 }
@@ -886,6 +1012,8 @@ int Run(int argc, char* argv[]) {
       settings.rounds = std::max(1, number());
     } else if (option == "--warm-up") {
       settings.warm_up = std::max(0, number());
+    } else if (option == "--cold-rounds") {
+      settings.cold_rounds = std::max(0, number());
     } else if (option == "--wine-rounds") {
       settings.wine_rounds = std::max(1, number());
     } else if (option == "--wine-warm-up") {
@@ -913,11 +1041,19 @@ int Run(int argc, char* argv[]) {
 
   // Every figure is taken on a fresh display of the benchmark's own, never
   // on the desktop it was started from: the same server, window manager
-  // and screen for every program and every run.
+  // and screen for every program and every run. A desktop also has a
+  // session bus, which Qt's accessibility bridge connects to at start-up;
+  // one bus of the benchmark's own, started once for the whole run, is
+  // what every program finds, as on a desktop where it is already running.
   if (!on_display) {
-    std::vector<std::string> command = {ASHVEIL_BENCH_WITH_DISPLAY,
-                                        fs::read_symlink("/proc/self/exe"),
-                                        "--on-display"};
+    std::vector<std::string> command = {ASHVEIL_BENCH_WITH_DISPLAY};
+    const std::string dbus_run_session = ASHVEIL_BENCH_DBUS_RUN_SESSION;
+    if (!dbus_run_session.empty()) {
+      command.push_back(dbus_run_session);
+      command.push_back("--");
+    }
+    command.push_back(fs::read_symlink("/proc/self/exe"));
+    command.push_back("--on-display");
     command.insert(command.end(), passed_on.begin(), passed_on.end());
     std::vector<char*> pointers;
     for (std::string& text : command) pointers.push_back(text.data());
@@ -980,16 +1116,23 @@ int Run(int argc, char* argv[]) {
     AddWineRows(table, wine_subjects, settings);
     AddExeRows(table, settings, work);
 
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string session_bus =
+        bus != nullptr && *bus != '\0'
+            ? "a session bus of its own (dbus-run-session)"
+            : "NO session bus (dbus-run-session is not installed; Debian: "
+              "dbus-daemon)";
     std::printf(
         "\nAshveil Launcher benchmarks, %s, %ld cores (%s), Qt %s\n"
-        "Display: Xvfb 1024x768x24 with openbox. Programs run in turn in "
-        "every round (A B C A B C ...), warm-up rounds uncounted:\n"
-        "Linux %d rounds after %d, Wine %d rounds after %d. Memory read "
-        "%.0f ms after the first frame. Ratios: median of the "
-        "round-by-round ratios.\n\n",
+        "Display: Xvfb 1024x768x24 with openbox, %s. Programs run in turn "
+        "in every round (A B C A B C ...),\nwarm-up rounds uncounted: Linux "
+        "%d rounds after %d, cold %d after 1, Wine %d after %d. A window has "
+        "settled\nonce unchanged for %.0f ms; its memory is read then. "
+        "Ratios: median of the round-by-round ratios.\n\n",
         Today().c_str(), sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(),
-        ASHVEIL_BENCH_QT_VERSION, settings.rounds, settings.warm_up,
-        settings.wine_rounds, settings.wine_warm_up, ToMs(settings.settle));
+        ASHVEIL_BENCH_QT_VERSION, session_bus.c_str(), settings.rounds,
+        settings.warm_up, settings.cold_rounds, settings.wine_rounds,
+        settings.wine_warm_up, ToMs(settings.settle));
     table.Print();
 
     if (!failures.empty()) {

@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <X11/Xutil.h>
+
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -56,8 +59,8 @@ void WindowWatcher::Reset() {
   wanted_title_.clear();
 }
 
-bool WindowWatcher::Pump(Nanoseconds deadline, int abort_fd,
-                         const std::function<bool()>& done) {
+WindowWatcher::PumpEnd WindowWatcher::Pump(
+    Nanoseconds deadline, int abort_fd, const std::function<bool()>& done) {
   const int x_fd = ConnectionNumber(display_);
   for (;;) {
     // Events already read are handled first; XPending also reads what the
@@ -66,19 +69,21 @@ bool WindowWatcher::Pump(Nanoseconds deadline, int abort_fd,
       XEvent event;
       XNextEvent(display_, &event);
       Handle(event, MonotonicNow());
-      if (done()) return true;
+      if (done()) return PumpEnd::kDone;
     }
-    if (done()) return true;
+    if (done()) return PumpEnd::kDone;
     const Nanoseconds left = deadline - MonotonicNow();
-    if (left <= 0) return false;
+    if (left <= 0) return PumpEnd::kDeadline;
     pollfd watched[2] = {{x_fd, POLLIN, 0}, {abort_fd, POLLIN, 0}};
     const int count = abort_fd >= 0 ? 2 : 1;
-    const int ready =
-        poll(watched, count, static_cast<int>(left / kMillisecond) + 1);
+    // Rounded up, so that a wait for a quiet period never ends early.
+    const int ready = poll(watched, count,
+                           static_cast<int>((left + kMillisecond - 1) /
+                                            kMillisecond));
     if (ready < 0 && errno != EINTR) {
       throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     }
-    if (ready < 0) return false;  // A signal: the run is being stopped.
+    if (ready < 0) return PumpEnd::kAborted;  // A signal: the run is being stopped.
     if (count == 2 && (watched[1].revents & POLLIN) != 0) {
       // The program ended; one last look at what it left in the queue.
       while (XPending(display_) > 0) {
@@ -86,7 +91,7 @@ bool WindowWatcher::Pump(Nanoseconds deadline, int abort_fd,
         XNextEvent(display_, &event);
         Handle(event, MonotonicNow());
       }
-      return done();
+      return done() ? PumpEnd::kDone : PumpEnd::kAborted;
     }
   }
 }
@@ -97,33 +102,83 @@ std::optional<MappedWindow> WindowWatcher::WaitForMap(const std::string& title,
   wanted_title_ = title;
   // A window created while nobody was waiting may have been mapped already.
   for (auto& [window, tracked] : tracked_) {
-    if (tracked.mapped && HasTitle(window)) {
-      found_ = MappedWindow{window, tracked.mapped_at};
+    if (!found_ && tracked.mapped && HasTitle(window)) {
+      Found(window, tracked, tracked.mapped_at);
     }
   }
-  if (!Pump(deadline, abort_fd, [this] { return found_.has_value(); })) {
+  if (Pump(deadline, abort_fd, [this] { return found_.has_value(); }) !=
+      PumpEnd::kDone) {
     return std::nullopt;
   }
   return found_;
 }
 
-std::optional<Nanoseconds> WindowWatcher::WaitForPaint(Window window,
-                                                       Nanoseconds deadline,
-                                                       int abort_fd) {
-  const auto painted = [this, window] {
-    const auto it = tracked_.find(window);
-    return it != tracked_.end() && it->second.painted_at != 0;
-  };
-  if (!Pump(deadline, abort_fd, painted)) return std::nullopt;
-  return tracked_[window].painted_at;
+std::optional<DrawnWindow> WindowWatcher::WaitForSettled(
+    Window window, Nanoseconds quiet, Nanoseconds deadline, int abort_fd,
+    std::string& failure) {
+  for (;;) {
+    auto it = tracked_.find(window);
+    if (it == tracked_.end()) {
+      failure = "the window went away before it had settled";
+      return std::nullopt;
+    }
+    Tracked& tracked = it->second;
+    if (!tracked.read_back_failure.empty()) {
+      failure = tracked.read_back_failure;
+      return std::nullopt;
+    }
+    const Nanoseconds now = MonotonicNow();
+    const bool drawn = !tracked.frames.empty();
+    if (drawn && now >= tracked.last_drawing + quiet) break;
+    if (now >= deadline) {
+      failure = drawn ? "the window did not settle within the time allowed"
+                      : "the window drew nothing within the time allowed";
+      return std::nullopt;
+    }
+    const Nanoseconds until =
+        drawn ? std::min(deadline, tracked.last_drawing + quiet) : deadline;
+    // Every new drawing moves the end of the quiet period, so the wait
+    // starts over after each.
+    const size_t frames = tracked.frames.size();
+    const auto drew_again = [this, window, frames] {
+      const auto found = tracked_.find(window);
+      return found == tracked_.end() || found->second.frames.size() != frames ||
+             !found->second.read_back_failure.empty();
+    };
+    if (Pump(until, abort_fd, drew_again) == PumpEnd::kAborted) {
+      failure = "the program ended before its window had settled";
+      return std::nullopt;
+    }
+  }
+
+  Tracked& tracked = tracked_[window];
+  DrawnWindow drawn;
+  drawn.first_drawing = tracked.painted_at;
+  drawn.settled_at = MonotonicNow();
+  drawn.frames = static_cast<int>(tracked.frames.size());
+  drawn.distinct_frames = tracked.distinct_frames;
+  drawn.slowest_read_back = tracked.slowest_read_back;
+  // Walk back over the frames that equal the settled one; the earliest of
+  // that unbroken run is when the window came to look as it stays.
+  const std::string& settled = tracked.frames.back().pixels;
+  size_t first = tracked.frames.size() - 1;
+  while (first > 0 && tracked.frames[first - 1].pixels == settled) --first;
+  drawn.content_drawn = tracked.frames[first].at;
+  tracked.frames.clear();
+  return drawn;
 }
 
 void WindowWatcher::Handle(const XEvent& event, Nanoseconds now) {
   if (event.type == damage_event_base_ + XDamageNotify) {
     const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
     const auto it = tracked_.find(damage.drawable);
-    if (it != tracked_.end() && it->second.painted_at == 0) {
-      it->second.painted_at = now;
+    if (it == tracked_.end()) return;
+    Tracked& tracked = it->second;
+    if (tracked.painted_at == 0) tracked.painted_at = now;
+    // Only the program's own window is read back; any other window keeps
+    // its damage, which is therefore reported once.
+    if (found_ && found_->window == damage.drawable) {
+      ReadBack(damage.drawable, tracked, now);
     }
     return;
   }
@@ -142,7 +197,7 @@ void WindowWatcher::Handle(const XEvent& event, Nanoseconds now) {
       it->second.mapped = true;
       it->second.mapped_at = now;
       if (!found_ && HasTitle(event.xmap.window)) {
-        found_ = MappedWindow{event.xmap.window, now};
+        Found(event.xmap.window, it->second, now);
       }
       break;
     }
@@ -156,7 +211,15 @@ void WindowWatcher::Handle(const XEvent& event, Nanoseconds now) {
       const auto it = tracked_.find(event.xproperty.window);
       if (it == tracked_.end() || !it->second.mapped) break;
       if (!found_ && HasTitle(event.xproperty.window)) {
-        found_ = MappedWindow{event.xproperty.window, now};
+        Found(event.xproperty.window, it->second, now);
+      }
+      break;
+    }
+    case ConfigureNotify: {
+      const auto it = tracked_.find(event.xconfigure.window);
+      if (it != tracked_.end()) {
+        it->second.width = event.xconfigure.width;
+        it->second.height = event.xconfigure.height;
       }
       break;
     }
@@ -182,11 +245,61 @@ void WindowWatcher::Track(Window window, Nanoseconds now) {
     tracked_.erase(window);
     return;
   }
+  tracked.width = attributes.width;
+  tracked.height = attributes.height;
   if (attributes.map_state != IsUnmapped) {
     tracked.mapped = true;
     tracked.mapped_at = now;
-    if (!found_ && HasTitle(window)) found_ = MappedWindow{window, now};
+    if (!found_ && HasTitle(window)) Found(window, tracked, now);
   }
+}
+
+void WindowWatcher::Found(Window window, Tracked& tracked, Nanoseconds now) {
+  found_ = MappedWindow{window, now};
+  // A drawing that came before the window was recognised left its damage
+  // in place, and no further event would come; reading the window now
+  // takes that drawing in and starts the reports again.
+  if (tracked.painted_at != 0) ReadBack(window, tracked, now);
+}
+
+void WindowWatcher::ReadBack(Window window, Tracked& tracked,
+                             Nanoseconds drawn_at) {
+  tracked.last_drawing = drawn_at;
+  // Emptying the damage first means that a drawing which lands while the
+  // window is being read is reported again, so no drawing goes unread.
+  XDamageSubtract(display_, tracked.damage, None, None);
+  const Nanoseconds start = MonotonicNow();
+  XImage* image =
+      XGetImage(display_, window, 0, 0, static_cast<unsigned>(tracked.width),
+                static_cast<unsigned>(tracked.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    // XGetImage fails when the window is not wholly on the screen or not
+    // viewable; then there is no frame to compare, and the run says so.
+    if (tracked.read_back_failure.empty()) {
+      tracked.read_back_failure = "the window could not be read back";
+    }
+    return;
+  }
+  // The size goes in front of the pixels, so that frames of different
+  // sizes never compare equal; every byte of the window is compared.
+  std::string pixels = std::to_string(image->width) + "x" +
+                       std::to_string(image->height) + ":";
+  pixels.append(image->data, static_cast<size_t>(image->bytes_per_line) *
+                                 static_cast<size_t>(image->height));
+  XDestroyImage(image);
+  tracked.slowest_read_back =
+      std::max(tracked.slowest_read_back, MonotonicNow() - start);
+  if (tracked.frames.empty() || tracked.frames.back().pixels != pixels) {
+    ++tracked.distinct_frames;
+  }
+  tracked.frames.push_back(Frame{drawn_at, std::move(pixels)});
+}
+
+void WindowWatcher::ParkPointer() {
+  XWarpPointer(display_, None, root_, 0, 0, 0, 0,
+               DisplayWidth(display_, DefaultScreen(display_)) - 1,
+               DisplayHeight(display_, DefaultScreen(display_)) - 1);
+  XSync(display_, False);
 }
 
 bool WindowWatcher::HasTitle(Window window) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/clock.h"
 
@@ -16,6 +17,18 @@ namespace ashveil::bench {
 struct MappedWindow {
   Window window;
   Nanoseconds mapped_at;  // When the harness read the MapNotify.
+};
+
+// What a window showed from its first drawing until it stood still.
+struct DrawnWindow {
+  Nanoseconds first_drawing = 0;  // The first DAMAGE event.
+  // The earliest drawing after which every read-back equals the settled
+  // frame: from here on the player sees the window as it stays.
+  Nanoseconds content_drawn = 0;
+  Nanoseconds settled_at = 0;  // When the quiet period ended.
+  int frames = 0;              // Read-backs taken, one per DAMAGE event.
+  int distinct_frames = 0;     // Frames that differed from the one before.
+  Nanoseconds slowest_read_back = 0;
 };
 
 // Watches the root window of the display for new top-level windows and
@@ -31,8 +44,12 @@ struct MappedWindow {
 //
 // A mapped window is not yet a painted one: Qt creates its windows without
 // a background, so until its first frame arrives the screen shows whatever
-// was there. The watcher therefore also puts a DAMAGE object on each window
-// and notes when the first drawing reaches it.
+// was there, and Wine's first drawing is the background alone. The watcher
+// therefore puts a DAMAGE object on each window, and once the program's
+// window is known it reads the whole window back (XGetImage) after every
+// drawing that reaches it. The last frame before the window has stayed
+// unchanged for a quiet period is the settled frame; the content is drawn
+// at the earliest drawing after which every frame equals it.
 class WindowWatcher {
  public:
   // Opens a connection of its own. Throws std::runtime_error without a
@@ -54,10 +71,13 @@ class WindowWatcher {
   std::optional<MappedWindow> WaitForMap(const std::string& title,
                                          Nanoseconds deadline, int abort_fd);
 
-  // Handles events until the first drawing has reached `window`, which
-  // must have come from WaitForMap. Returns when it arrived.
-  std::optional<Nanoseconds> WaitForPaint(Window window, Nanoseconds deadline,
-                                          int abort_fd);
+  // Handles events until `window`, which must have come from WaitForMap,
+  // has drawn and then stayed unchanged for `quiet`. Nothing if that did
+  // not happen by `deadline`, if `abort_fd` became readable, or if a
+  // read-back failed (then `failure` says why).
+  std::optional<DrawnWindow> WaitForSettled(Window window, Nanoseconds quiet,
+                                            Nanoseconds deadline, int abort_fd,
+                                            std::string& failure);
 
   // The window's top-left corner in root coordinates.
   std::optional<std::pair<int, int>> RootPosition(Window window);
@@ -66,19 +86,41 @@ class WindowWatcher {
   // with WM_DELETE_WINDOW.
   void RequestClose(Window window);
 
+  // Moves the pointer to the screen's bottom-right corner, away from where
+  // any program's window appears, so that no button shows its hover state
+  // because the last run's click left the pointer there.
+  void ParkPointer();
+
  private:
+  struct Frame {
+    Nanoseconds at;      // When the DAMAGE event behind it was read.
+    std::string pixels;  // The whole window, as XGetImage returned it.
+  };
   struct Tracked {
     bool mapped = false;
     Nanoseconds mapped_at = 0;
     Damage damage = 0;
+    int width = 0;
+    int height = 0;
     Nanoseconds painted_at = 0;  // 0 until the first drawing.
+    Nanoseconds last_drawing = 0;
+    std::vector<Frame> frames;  // Only of the program's window.
+    int distinct_frames = 0;
+    Nanoseconds slowest_read_back = 0;
+    std::string read_back_failure;
   };
 
-  // Handles events until `done` says so (true), `deadline` passes or
-  // `abort_fd` becomes readable (false).
-  bool Pump(Nanoseconds deadline, int abort_fd,
-            const std::function<bool()>& done);
+  enum class PumpEnd { kDone, kDeadline, kAborted };
+
+  // Handles events until `done` says so, `deadline` passes or `abort_fd`
+  // becomes readable.
+  PumpEnd Pump(Nanoseconds deadline, int abort_fd,
+               const std::function<bool()>& done);
   void Handle(const XEvent& event, Nanoseconds now);
+  // The window has the title sought: it is the run's, and from now on it
+  // is read back after every drawing.
+  void Found(Window window, Tracked& tracked, Nanoseconds now);
+  void ReadBack(Window window, Tracked& tracked, Nanoseconds drawn_at);
   void Track(Window window, Nanoseconds now);
   bool HasTitle(Window window);
   std::optional<std::string> Property(Window window, Atom property);

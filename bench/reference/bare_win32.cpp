@@ -2,10 +2,11 @@
 // the launcher's size with one button, registered and created the plain
 // way. Under Wine it tells how much of the launcher's start-up is Wine's.
 //
-// Built a second time with ASHVEIL_BENCH_COMMON_CONTROLS and the manifest
-// beside this file, it asks for Common Controls 6 and their visual styles
-// as the launcher does. That build is no yardstick but a diagnosis: it
-// shows what the platform's modern look costs before the first window.
+// Built a second time with ASHVEIL_BENCH_COMMON_CONTROLS and the
+// launcher's own manifest, it asks for Common Controls 6 and their visual
+// styles as the launcher does. That build is the yardstick the launcher is
+// held to under Wine; the plain one shows what the platform's current look
+// costs on top.
 #include <windows.h>
 
 #ifdef ASHVEIL_BENCH_COMMON_CONTROLS
