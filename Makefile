@@ -6,6 +6,8 @@
 #   make bench    run the benchmarks and print their table
 #   make sanitize build the sanitiser build of the core, platform and window tests
 #   make fuzz     fuzz the command-line splitter and builder, FUZZ_SECONDS each
+#   make release  write the .deb, the Linux tarball and the Windows zip into build/release
+#   make check-fresh  run make test and make run in a fresh Debian 12 root
 # Each target installs the Debian packages it needs first.
 
 # The build folders and their settings live in CMakePresets.json (presets
@@ -79,6 +81,29 @@ fuzz: deps-fuzz
 	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DASHVEIL_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
+
+# The release archives, written by cpack in the Linux build into
+# build/release/, after the packaging tests (which take the metainfo's
+# screenshot) and followed by a second build of the commit in other
+# folders that must give the same bytes.
+RELEASE_DIR := build/release
+.PHONY: release check-fresh deps-release deps-fresh
+deps-release:
+	@scripts/install-deps.sh build test windows release
+deps-fresh:
+	@scripts/install-deps.sh fresh
+release: deps-release
+	$(MAKE) --no-print-directory build windows
+	ctest --test-dir $(LINUX_DIR) -R '^packaging\.' --output-on-failure
+	rm -rf $(RELEASE_DIR)
+	cd $(LINUX_DIR) && cpack
+	cp $(LINUX_DIR)/packaging/org.ashveil.Launcher-*.png $(RELEASE_DIR)/
+	tests/packaging/reproducible-build $(RELEASE_DIR) $(JOBS)
+
+# The README's two commands (and make release) in a bare Debian 12 root
+# that starts with nothing but make; see scripts/check-fresh.
+check-fresh: deps-fresh
+	scripts/check-fresh
 
 clean:
 	rm -rf build
