@@ -18,6 +18,7 @@
 #include "base/file_system.h"
 #include "base/runtime_error.h"
 #include "launch/process_launch.h"
+#include "tests/stand_in/record.h"
 #include "tests/start_failure.h"
 #include "web/shell_binding.h"
 
@@ -137,17 +138,14 @@ class StartProcessTest : public testing::Test {
             kNormalFocusWindowStyle};
   }
 
-  // The stand-in's record, once it has appeared.
-  std::map<std::string, std::string> WaitForRecord() {
+  // The stand-in's record, once it has appeared; an empty one when none
+  // came before the deadline.
+  stand_in::Record WaitForRecord() {
     WaitForFile(record_);
-    std::map<std::string, std::string> fields;
     std::ifstream in(record_);
-    std::string line;
-    while (std::getline(in, line)) {
-      const auto equals = line.find('=');
-      fields[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return fields;
+    std::stringstream text;
+    text << in.rdbuf();
+    return stand_in::Record::Parse(text.str()).value_or(stand_in::Record());
   }
 
   TempFolder game_;
@@ -160,28 +158,25 @@ class StartProcessTest : public testing::Test {
 
 TEST_F(StartProcessTest, StartsTheToolFoundInItsOwnFolderWithTheWindowsArgv) {
   StartProcess(EngineStart("-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg "));
-  auto record = WaitForRecord();
-  EXPECT_EQ(record["cwd"], game_.path().string());
-  EXPECT_EQ(record["argc"], "7");
-  EXPECT_EQ(record["argv[0]"], "distr/eduke32.exe");
-  EXPECT_EQ(record["argv[1]"], "-game_dir");
-  EXPECT_EQ(record["argv[2]"], "Data");
-  EXPECT_EQ(record["argv[5]"], "-cfg");
-  // The stand-in writes a backslash as two.
-  EXPECT_EQ(record["argv[6]"], "Data\\\\ashv.cfg");
+  const stand_in::Record record = WaitForRecord();
+  EXPECT_EQ(record.Get("cwd"), game_.path().string());
+  EXPECT_EQ(record.List("argv"),
+            (std::vector<std::string>{"distr/eduke32.exe", "-game_dir", "Data",
+                                      "-grp", "Ashveil.grp", "-cfg",
+                                      "Data\\ashv.cfg"}));
   // A session of its own, and none of the launcher's descriptors.
-  EXPECT_EQ(record["sid"], record["pid"]);
-  EXPECT_EQ(record["extra_fds"], "");
+  EXPECT_EQ(record.Get("sid"), record.Get("pid"));
+  EXPECT_EQ(record.Get("extra_fds"), "");
 }
 
 TEST_F(StartProcessTest, InheritsNoDescriptorEvenWithoutCloseOnExec) {
   const int leaked = open("/dev/null", O_RDONLY);  // No O_CLOEXEC.
   ASSERT_GE(leaked, 3);
   StartProcess(EngineStart(""));
-  auto record = WaitForRecord();
+  const stand_in::Record record = WaitForRecord();
   close(leaked);
-  EXPECT_EQ(record["argc"], "1");
-  EXPECT_EQ(record["extra_fds"], "");
+  EXPECT_EQ(record.List("argv"), std::vector<std::string>{"distr/eduke32.exe"});
+  EXPECT_EQ(record.Get("extra_fds"), "");
 }
 
 TEST_F(StartProcessTest, AWindowsProgramStartsThroughWineFoundOnPath) {
@@ -196,15 +191,13 @@ TEST_F(StartProcessTest, AWindowsProgramStartsThroughWineFoundOnPath) {
   fs::copy_file(ASHVEIL_STAND_IN_TOOL, bin / "wine");
   setenv("PATH", ("relative-entry:" + bin.string() + ":/usr/bin").c_str(), 1);
   StartProcess(EngineStart("-cfg \"My Data\\a b.cfg\" x"));
-  auto record = WaitForRecord();
-  EXPECT_EQ(record["cwd"], game_.path().string());
-  EXPECT_EQ(record["argc"], "5");
-  EXPECT_EQ(record["argv[0]"], (bin / "wine").string());
-  EXPECT_EQ(record["argv[1]"], "distr/eduke32.exe");
-  EXPECT_EQ(record["argv[2]"], "-cfg");
-  EXPECT_EQ(record["argv[3]"], "My Data\\\\a b.cfg");
-  EXPECT_EQ(record["argv[4]"], "x");
-  EXPECT_EQ(record["sid"], record["pid"]);
+  const stand_in::Record record = WaitForRecord();
+  EXPECT_EQ(record.Get("cwd"), game_.path().string());
+  EXPECT_EQ(record.List("argv"),
+            (std::vector<std::string>{(bin / "wine").string(),
+                                      "distr/eduke32.exe", "-cfg",
+                                      "My Data\\a b.cfg", "x"}));
+  EXPECT_EQ(record.Get("sid"), record.Get("pid"));
 }
 
 TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheReasonInPlainWords) {

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "tests/e2e/x_session.h"
+#include "tests/stand_in/record.h"
 
 extern char** environ;
 
@@ -43,24 +44,6 @@ std::vector<std::string> ChangedEnvironment(const EnvironmentChanges& changes) {
   return result;
 }
 
-// Undoes the stand-in's escaping of backslashes and control bytes.
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-    } else if (text[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (text[i + 1] == 'x' && i + 3 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -130,34 +113,15 @@ std::string DescribeEnd(int wait_status) {
 }
 
 std::optional<ToolRecord> ToolRecord::Parse(const std::string& text) {
+  const std::optional<stand_in::Record> fields = stand_in::Record::Parse(text);
+  if (!fields) return std::nullopt;
   ToolRecord record;
-  std::istringstream lines(text);
-  std::string line;
-  std::map<int, std::string> argv;
-  int argc = -1;
-  while (std::getline(lines, line)) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    const std::string key = line.substr(0, equals);
-    const std::string value = Unescape(line.substr(equals + 1));
-    if (key == "cwd") {
-      record.cwd = value;
-    } else if (key == "pid") {
-      record.pid = std::atoi(value.c_str());
-    } else if (key == "sid") {
-      record.sid = std::atoi(value.c_str());
-    } else if (key == "argc") {
-      argc = std::atoi(value.c_str());
-    } else if (key == "extra_fds") {
-      record.extra_fds = value;
-    } else if (key.rfind("argv[", 0) == 0) {
-      argv[std::atoi(key.c_str() + 5)] = value;
-    }
-  }
-  if (argc < 0 || static_cast<int>(argv.size()) != argc || record.pid == 0) {
-    return std::nullopt;
-  }
-  for (const auto& [index, value] : argv) record.argv.push_back(value);
+  record.cwd = fields->Get("cwd");
+  record.pid = std::atoi(fields->Get("pid").c_str());
+  record.sid = std::atoi(fields->Get("sid").c_str());
+  record.argv = fields->List("argv");
+  record.standard_fds = fields->Get("standard_fds");
+  record.extra_fds = fields->Get("extra_fds");
   return record;
 }
 

@@ -56,6 +56,7 @@ struct ToolRecord {
   pid_t pid = 0;
   pid_t sid = 0;
   std::vector<std::string> argv;
+  std::string standard_fds;  // "0 1 2 " when all three were open.
   std::string extra_fds;
 
   static std::optional<ToolRecord> Parse(const std::string& text);

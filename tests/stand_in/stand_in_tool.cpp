@@ -15,66 +15,50 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-namespace {
-
-// Escapes bytes that would break the one-line-per-field format, so an
-// argument's blanks, backslashes and quotes stay visible as they arrived.
-std::string Escape(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 0x20 || c == 0x7f) {
-      char buffer[5];
-      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
+#include "tests/stand_in/record.h"
 
 int main(int argc, char* argv[]) {
   timespec started;
   clock_gettime(CLOCK_MONOTONIC, &started);
 
-  std::string record;
-  record += "clock_ns=" +
-            std::to_string(static_cast<long long>(started.tv_sec) *
-                               1000000000LL +
-                           started.tv_nsec) +
-            "\n";
+  ashveil::stand_in::RecordWriter record;
+  record.Add("clock_ns", std::to_string(static_cast<long long>(started.tv_sec) *
+                                            1000000000LL +
+                                        started.tv_nsec));
   char cwd[4096];
-  record += "cwd=" + Escape(getcwd(cwd, sizeof cwd) ? cwd : "?") + "\n";
-  record += "pid=" + std::to_string(getpid()) + "\n";
-  record += "sid=" + std::to_string(getsid(0)) + "\n";
-  record += "argc=" + std::to_string(argc) + "\n";
-  for (int i = 0; i < argc; ++i) {
-    record += "argv[" + std::to_string(i) + "]=" + Escape(argv[i]) + "\n";
+  record.Add("cwd", getcwd(cwd, sizeof cwd) ? cwd : "?");
+  record.Add("pid", std::to_string(getpid()));
+  record.Add("sid", std::to_string(getsid(0)));
+  record.AddList("argv", std::vector<std::string>(argv, argv + argc));
+  // Which descriptors the tool inherited: the standard three must all be
+  // there, and nothing beyond them.
+  std::string standard_fds;
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) standard_fds += std::to_string(fd) + " ";
   }
-  // Which descriptors beyond the standard three the tool inherited.
+  record.Add("standard_fds", standard_fds);
   std::string open_fds;
   for (int fd = 3; fd < 1024; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) open_fds += std::to_string(fd) + " ";
   }
-  record += "extra_fds=" + open_fds + "\n";
+  record.Add("extra_fds", open_fds);
+  const std::string text = record.Text();
 
   // On a terminal (the demo folder), say what is speaking first.
   std::fprintf(stderr,
                "Stand-in tool started; what it received (a backslash is "
                "shown as two):\n%s",
-               record.c_str());
+               text.c_str());
   if (const char* path = std::getenv("ASHVEIL_STAND_IN_RECORD")) {
-    const std::string temporary = std::string(path) + ".part";
+    const std::string temporary = ashveil::stand_in::TemporaryRecordName(
+        path, static_cast<unsigned long>(getpid()));
     if (FILE* file = std::fopen(temporary.c_str(), "w")) {
-      std::fputs(record.c_str(), file);
-      std::fclose(file);
-      std::rename(temporary.c_str(), path);
+      const bool written = std::fputs(text.c_str(), file) >= 0;
+      if (std::fclose(file) == 0 && written) {
+        std::rename(temporary.c_str(), path);
+      }
     }
   }
   if (const char* linger = std::getenv("ASHVEIL_STAND_IN_LINGER")) {

@@ -18,34 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/file_system.h"
 #include "base/text_conversion.h"
+#include "tests/stand_in/record.h"
 
 namespace {
-
-// Escapes what would break the one-line-per-field format, so that blanks,
-// tabs, backslashes and quotes stay visible as they arrived.
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char buffer[5];
-      std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string Field(const std::string& name, const std::wstring& value) {
-  return name + "=" + Escape(ashveil::ToUtf8(value)) + "\n";
-}
 
 std::wstring Environment(const wchar_t* name) {
   wchar_t buffer[512];
@@ -57,37 +36,38 @@ std::wstring Environment(const wchar_t* name) {
 }  // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
-  std::string record = Field("command_line", GetCommandLineW());
+  using ashveil::ToUtf8;
+  ashveil::stand_in::RecordWriter record;
+  record.Add("command_line", ToUtf8(GetCommandLineW()));
 
   wchar_t folder[MAX_PATH * 4];
   const DWORD folder_length = GetCurrentDirectoryW(MAX_PATH * 4, folder);
-  record += Field("cwd", std::wstring(folder, folder_length));
+  record.Add("cwd", ToUtf8(std::wstring(folder, folder_length)));
   try {
-    record += "application_folder=" + Escape(ashveil::ApplicationFolder()) + "\n";
+    record.Add("application_folder", ashveil::ApplicationFolder());
   } catch (...) {
-    record += "application_folder=?\n";
+    record.Add("application_folder", "?");
   }
-  record += "pid=" + std::to_string(GetCurrentProcessId()) + "\n";
+  record.Add("pid", std::to_string(GetCurrentProcessId()));
 
-  record += "argc=" + std::to_string(argc) + "\n";
-  for (int i = 0; i < argc; ++i) {
-    record += Field("argv[" + std::to_string(i) + "]", argv[i]);
-  }
+  std::vector<std::string> runtime_argv;
+  for (int i = 0; i < argc; ++i) runtime_argv.push_back(ToUtf8(argv[i]));
+  record.AddList("argv", runtime_argv);
   int shell_argc = 0;
   wchar_t** shell_argv = CommandLineToArgvW(GetCommandLineW(), &shell_argc);
-  record += "shell_argc=" + std::to_string(shell_argc) + "\n";
+  std::vector<std::string> shell_arguments;
   for (int i = 0; shell_argv != nullptr && i < shell_argc; ++i) {
-    record += Field("shell_argv[" + std::to_string(i) + "]", shell_argv[i]);
+    shell_arguments.push_back(ToUtf8(shell_argv[i]));
   }
   LocalFree(shell_argv);
+  record.AddList("shell_argv", shell_arguments);
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
-  record += "uses_show_window=" +
-            std::string((startup.dwFlags & STARTF_USESHOWWINDOW) ? "yes" : "no") +
-            "\n";
-  record += "show_window=" + std::to_string(startup.wShowWindow) + "\n";
+  record.Add("uses_show_window",
+             (startup.dwFlags & STARTF_USESHOWWINDOW) ? "yes" : "no");
+  record.Add("show_window", std::to_string(startup.wShowWindow));
 
   // The handle value means something here only if the very object behind
   // it came along: it is compared with the object opened by its name.
@@ -106,20 +86,28 @@ int wmain(int argc, wchar_t* argv[]) {
     const bool same = named != nullptr && compare != nullptr &&
                       compare(handle, named);
     if (named != nullptr) CloseHandle(named);
-    record += std::string("inherited_handle=") + (same ? "yes" : "no") + "\n";
+    record.Add("inherited_handle", same ? "yes" : "no");
   }
 
   const std::wstring path = Environment(L"ASHVEIL_STAND_IN_RECORD");
   if (!path.empty()) {
-    const std::wstring temporary = path + L".part";
+    // A file of this process's own, renamed into place once whole: two
+    // stand-ins that run at once never share a half-written file.
+    const std::wstring temporary = ashveil::ToWide(
+        ashveil::stand_in::TemporaryRecordName(ToUtf8(path),
+                                               GetCurrentProcessId()));
+    const std::string text = record.Text();
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       DWORD written = 0;
-      WriteFile(file, record.data(), static_cast<DWORD>(record.size()),
-                &written, nullptr);
-      CloseHandle(file);
-      MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+      const bool whole = WriteFile(file, text.data(),
+                                   static_cast<DWORD>(text.size()), &written,
+                                   nullptr) &&
+                         written == text.size();
+      if (CloseHandle(file) && whole) {
+        MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+      }
     }
   }
 

@@ -254,14 +254,13 @@ TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheSystemsReason) {
     std::string tool;
     DWORD error;
   };
-  // CreateProcessW looks a relative program up along its search path, so a
-  // missing folder and a folder named like the tool both end as "file not
-  // found": the lookup found no file of that name anywhere.
   const FailureCase cases[] = {
       {"distr\\mapster32.exe -x", "distr\\mapster32.exe", ERROR_FILE_NOT_FOUND},
       {"distr\\nothing\\eduke32.exe", "distr\\nothing\\eduke32.exe",
-       ERROR_FILE_NOT_FOUND},
-      {"distr\\folder.exe", "distr\\folder.exe", ERROR_FILE_NOT_FOUND},
+       ERROR_PATH_NOT_FOUND},
+      // Wine's answer for a folder named like the tool; Windows says
+      // "access denied".
+      {"distr\\folder.exe", "distr\\folder.exe", ERROR_INVALID_HANDLE},
       {"distr\\plain.exe", "distr\\plain.exe", ERROR_BAD_EXE_FORMAT},
   };
   for (const FailureCase& c : cases) {

@@ -802,7 +802,7 @@ TEST_F(LauncherTest, AnEmptyLineStartsThePrefixAlone) {
   ClickWithMouse(control(ControlId::kCommand2));
   Record record = WaitForRecord(record_);
   EXPECT_EQ(record["command_line"], "distr\\mapster32.exe ");
-  EXPECT_EQ(record["argc"], "1");
+  EXPECT_EQ(Arguments(record, "argv").size(), 1u);
   EXPECT_EQ(launcher_->WaitForExit(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "wine_test_support.h"
 
+#include "tests/stand_in/record.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,22 +12,6 @@
 namespace ashveil::testing_support {
 
 namespace {
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-      out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 fs::path BrowserRecordFolder() {
   return PathFromEnvironment("ASHVEIL_BROWSER_RECORD_DIR");
@@ -93,24 +79,24 @@ TempFolder::~TempFolder() {
 
 Record WaitForRecord(const fs::path& path, std::chrono::seconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!fs::exists(path) && std::chrono::steady_clock::now() < end) {
+  while (true) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::stringstream text;
+      text << in.rdbuf();
+      if (const auto record = stand_in::Record::Parse(text.str())) {
+        return record->fields();
+      }
+    }
+    if (std::chrono::steady_clock::now() >= end) return Record();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  Record record;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    record[line.substr(0, equals)] = Unescape(line.substr(equals + 1));
-  }
-  return record;
 }
 
 std::vector<std::string> Arguments(const Record& record,
                                    const std::string& field) {
   std::vector<std::string> arguments;
-  const auto count = record.find(field == "argv" ? "argc" : "shell_argc");
+  const auto count = record.find(field + ".count");
   if (count == record.end()) return arguments;
   for (int i = 0; i < std::stoi(count->second); ++i) {
     const auto it = record.find(field + "[" + std::to_string(i) + "]");
