@@ -4,8 +4,8 @@
 //
 //   run-bench [--rounds N] [--warm-up N] [--cold-rounds N]
 //             [--wine-rounds N] [--wine-warm-up N] [--settle-ms N]
-//             [--no-windows] [--launcher PATH] [--windows-launcher PATH.exe]
-//             [--raw FILE.csv]
+//             [--no-windows] [--launcher PATH] [--compare PATH]
+//             [--windows-launcher PATH.exe] [--raw FILE.csv]
 //
 // It starts a display of its own (Xvfb with openbox, through
 // tests/support/with-display) and a session bus of its own (through
@@ -16,6 +16,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,9 @@ struct Settings {
   // The Linux launcher to measure; another build of it can be compared
   // against the same references this way.
   std::string launcher = ASHVEIL_BENCH_LAUNCHER;
+  // A second build of the Linux launcher, run in the same rounds as the
+  // first, if set: a change is judged best side by side in one run.
+  std::string compared_launcher;
   // The same for the Windows build's exe.
   std::string windows_launcher = ASHVEIL_BENCH_WINDOWS_LAUNCHER;
   // Where every run's raw clock readings go, one CSV line each, if set.
@@ -73,6 +77,8 @@ struct Settings {
 constexpr Nanoseconds kWindowTimeout = 10 * kSecond;
 constexpr Nanoseconds kWineWindowTimeout = 60 * kSecond;
 constexpr Nanoseconds kEndTimeout = 5 * kSecond;
+// The scheduling priority the run asks for (see Run).
+constexpr int kBenchNiceness = -10;
 
 // The targets the table holds the figures against. Start-up is judged by
 // when the window's content is drawn, which is what a player sees.
@@ -578,16 +584,16 @@ bool Built(const std::string& path) {
 
 struct LinuxSubjects {
   Subject launcher, minimal, fair, bare;
+  Subject compared;  // --compare's launcher; not run without it.
   // The same programs, each started with the page cache dropped.
-  Subject cold_launcher, cold_minimal, cold_fair;
+  Subject cold_launcher, cold_minimal, cold_fair, cold_compared;
   std::string cold_skipped;  // Why there are no cold figures, if there are none.
 };
 
 // Makes a game folder: the launcher beside distr/ with the stand-in tool
 // as both tools, as a player's folder would hold the real ones, so the
 // detection finds both and "Play Ashveil" is enabled.
-fs::path MakeGameFolder(const fs::path& work, const std::string& launcher) {
-  const fs::path game = work / "game";
+fs::path MakeGameFolder(const fs::path& game, const std::string& launcher) {
   fs::create_directories(game / "distr");
   fs::copy_file(launcher, game / "ashveil-launcher");
   fs::copy_file(ASHVEIL_BENCH_STAND_IN, game / "distr" / "eduke32.exe");
@@ -599,7 +605,7 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
                                       const fs::path& work,
                                       const Settings& settings,
                                       LinuxSubjects& subjects) {
-  const fs::path game = MakeGameFolder(work, settings.launcher);
+  const fs::path game = MakeGameFolder(work / "game", settings.launcher);
   subjects.launcher.program = {"ashveil-launcher",
                                {(game / "ashveil-launcher").string()},
                                std::string(kForm1.title),
@@ -621,10 +627,21 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
                            "Bare Xlib window",
                            work.string(),
                            {}};
+  std::vector<Subject*> warm = {&subjects.launcher, &subjects.minimal,
+                                &subjects.fair, &subjects.bare};
+  if (!settings.compared_launcher.empty()) {
+    const fs::path other =
+        MakeGameFolder(work / "compared", settings.compared_launcher);
+    subjects.compared.program = {"compared-launcher",
+                                 {(other / "ashveil-launcher").string()},
+                                 std::string(kForm1.title),
+                                 other.string(),
+                                 {}};
+    subjects.compared.run.afterwards = Afterwards::kClickPlay;
+    warm.insert(warm.begin() + 1, &subjects.compared);
+  }
   std::vector<std::string> failures = RunRounds(
-      watcher,
-      {&subjects.launcher, &subjects.minimal, &subjects.fair, &subjects.bare},
-      "linux", settings.warm_up, settings.rounds, work, settings);
+      watcher, warm, "linux", settings.warm_up, settings.rounds, work, settings);
 
   // Cold starts come after the warm ones, so that dropping the cache
   // disturbs none of the warm figures. A cold run is closed as soon as it
@@ -632,12 +649,16 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
   const std::vector<std::pair<Subject*, const Subject*>> cold = {
       {&subjects.cold_launcher, &subjects.launcher},
       {&subjects.cold_minimal, &subjects.minimal},
-      {&subjects.cold_fair, &subjects.fair}};
-  for (const auto& [cold_subject, warm] : cold) {
-    cold_subject->program = warm->program;
-    cold_subject->program.label = "cold-" + warm->program.label;
+      {&subjects.cold_fair, &subjects.fair},
+      {&subjects.cold_compared, &subjects.compared}};
+  std::vector<Subject*> cold_subjects;
+  for (const auto& [cold_subject, warm_subject] : cold) {
+    if (warm_subject->program.argv.empty()) continue;
+    cold_subject->program = warm_subject->program;
+    cold_subject->program.label = "cold-" + warm_subject->program.label;
     cold_subject->run.read_memory = false;
     cold_subject->run.cold = true;
+    cold_subjects.push_back(cold_subject);
   }
   if (settings.cold_rounds == 0) {
     subjects.cold_skipped = "skipped (--cold-rounds 0)";
@@ -647,9 +668,8 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
         *why + ")";
   } else if (!g_stop_requested) {
     const std::vector<std::string> cold_failures = RunRounds(
-        watcher,
-        {&subjects.cold_launcher, &subjects.cold_minimal, &subjects.cold_fair},
-        "cold", 1, settings.cold_rounds, work, settings);
+        watcher, cold_subjects, "cold", 1, settings.cold_rounds, work,
+        settings);
     failures.insert(failures.end(), cold_failures.begin(), cold_failures.end());
   }
   return failures;
@@ -697,6 +717,18 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects) {
                    kMaxContentRatioMinimal},
                   {"launcher / fair reference", launcher, fair,
                    kMaxContentRatioFair}});
+  const bool compared = !subjects.compared.program.argv.empty();
+  const Figures* other = &subjects.compared.figures;
+  if (compared) {
+    AddMeasureRows(table, &Figures::content,
+                   {{"(compared) --compare launcher", other}},
+                   {{"(compared) --compare / launcher", other, launcher,
+                     std::nullopt},
+                    {"(compared) --compare / minimal Qt", other, minimal,
+                     std::nullopt},
+                    {"(compared) --compare / fair reference", other, fair,
+                     std::nullopt}});
+  }
 
   table.Heading("Content drawn, cold: the page cache dropped before every run");
   if (!subjects.cold_skipped.empty()) {
@@ -713,6 +745,15 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects) {
                      kMaxColdContentRatioMinimal},
                     {"launcher / fair reference", cold_launcher, cold_fair,
                      std::nullopt}});
+    if (compared) {
+      const Figures* cold_other = &subjects.cold_compared.figures;
+      AddMeasureRows(table, &Figures::content,
+                     {{"(compared) --compare launcher", cold_other}},
+                     {{"(compared) --compare / launcher", cold_other,
+                       cold_launcher, std::nullopt},
+                      {"(compared) --compare / minimal Qt", cold_other,
+                       cold_minimal, std::nullopt}});
+    }
   }
 
   const std::vector<RatioSpec> information = {
@@ -988,7 +1029,7 @@ void AddWineRows(Table& table, const WineSubjects& subjects,
   std::fputs(
       "usage: run-bench [--rounds N] [--warm-up N] [--cold-rounds N]\n"
       "                 [--wine-rounds N] [--wine-warm-up N] [--settle-ms N]\n"
-      "                 [--no-windows] [--launcher PATH]\n"
+      "                 [--no-windows] [--launcher PATH] [--compare PATH]\n"
       "                 [--windows-launcher PATH.exe] [--raw FILE.csv]\n",
       stderr);
   std::exit(2);
@@ -1023,6 +1064,9 @@ int Run(int argc, char* argv[]) {
     } else if (option == "--launcher") {
       settings.launcher = fs::absolute(value()).string();
       passed_on.back() = settings.launcher;
+    } else if (option == "--compare") {
+      settings.compared_launcher = fs::absolute(value()).string();
+      passed_on.back() = settings.compared_launcher;
     } else if (option == "--windows-launcher") {
       settings.windows_launcher = fs::absolute(value()).string();
       passed_on.back() = settings.windows_launcher;
@@ -1046,6 +1090,14 @@ int Run(int argc, char* argv[]) {
   // one bus of the benchmark's own, started once for the whole run, is
   // what every program finds, as on a desktop where it is already running.
   if (!on_display) {
+    // Other work on the machine (a build, a test run) takes the processor
+    // from the programs and the X server at random moments. A higher
+    // priority for the whole run, which every program, the X server and
+    // the window manager inherit, keeps most of that out of the figures.
+    // Only root may raise it; otherwise the run goes on as it is, and the
+    // table's header says which it was.
+    errno = 0;
+    setpriority(PRIO_PROCESS, 0, kBenchNiceness);
     std::vector<std::string> command = {ASHVEIL_BENCH_WITH_DISPLAY};
     const std::string dbus_run_session = ASHVEIL_BENCH_DBUS_RUN_SESSION;
     if (!dbus_run_session.empty()) {
@@ -1122,15 +1174,23 @@ int Run(int argc, char* argv[]) {
             ? "a session bus of its own (dbus-run-session)"
             : "NO session bus (dbus-run-session is not installed; Debian: "
               "dbus-daemon)";
+    errno = 0;
+    const int niceness = getpriority(PRIO_PROCESS, 0);
+    const std::string priority =
+        niceness <= kBenchNiceness
+            ? "raised priority (nice " + std::to_string(niceness) + ")"
+            : "normal priority (nice " + std::to_string(niceness) +
+                  "; only root may raise it)";
     std::printf(
-        "\nAshveil Launcher benchmarks, %s, %ld cores (%s), Qt %s\n"
+        "\nAshveil Launcher benchmarks, %s, %ld cores (%s), Qt %s, %s\n"
         "Display: Xvfb 1024x768x24 with openbox, %s. Programs run in turn "
         "in every round (A B C A B C ...),\nwarm-up rounds uncounted: Linux "
         "%d rounds after %d, cold %d after 1, Wine %d after %d. A window has "
         "settled\nonce unchanged for %.0f ms; its memory is read then. "
         "Ratios: median of the round-by-round ratios.\n\n",
         Today().c_str(), sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(),
-        ASHVEIL_BENCH_QT_VERSION, session_bus.c_str(), settings.rounds,
+        ASHVEIL_BENCH_QT_VERSION, priority.c_str(), session_bus.c_str(),
+        settings.rounds,
         settings.warm_up, settings.cold_rounds, settings.wine_rounds,
         settings.wine_warm_up, ToMs(settings.settle));
     table.Print();
