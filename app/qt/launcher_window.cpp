@@ -86,9 +86,12 @@ QFont FittingFont(const QLabel& label) {
   };
   // A desktop may give its font in points or in pixels; it is made smaller
   // in the unit it came in, in steps small enough to keep it as large as
-  // it can be.
+  // it can be. The floor is 6 pixels in either unit: a floor in points
+  // would stop too early at 192 dpi without layout scaling, where the
+  // credit needs a font of less than 4 pt (11 pixels).
+  const qreal pixels_per_point = label.logicalDpiY() / 72.0;
   if (font.pointSizeF() > 0) {
-    while (!fits() && font.pointSizeF() > 4.0) {
+    while (!fits() && font.pointSizeF() * pixels_per_point > 6.0) {
       font.setPointSizeF(font.pointSizeF() - 0.25);
     }
   } else {
