@@ -7,14 +7,21 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +52,9 @@ class WindowTest : public testing::Test {
   }
   QLineEdit* Line() {
     return static_cast<QLineEdit*>(form_.control(ControlId::kText1));
+  }
+  QLabel* Credit() {
+    return static_cast<QLabel*>(form_.control(ControlId::kLabel1));
   }
   void ShowAndActivate() {
     form_.ShowCentred();
@@ -179,7 +189,97 @@ TEST_F(WindowTest, BannerSitsTopLeftUnscaledOnBlackWithWhiteCreditOverIt) {
     }
   }
   EXPECT_GT(white, 20);
-  if (ratio == 1) EXPECT_GT(banner_through, 500);
+  if (ratio == 1) {
+    EXPECT_GT(banner_through, 500);
+  }
+}
+
+// What `widget` shows, pixel for pixel, in real pixels.
+QImage Shot(QWidget* widget) {
+  return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+std::string DensityTrace(const QWidget* widget) {
+  return "font " + widget->font().toString().toStdString() + " at " +
+         std::to_string(widget->logicalDpiY()) + " dpi, pixel ratio " +
+         std::to_string(widget->devicePixelRatioF());
+}
+
+// These two run at 96, 144 and 192 dpi (see tests/CMakeLists.txt): with
+// the layout scaled by the screen, and with only the font's DPI raised,
+// where the font grows while the credit's rectangle keeps its pixels.
+TEST_F(WindowTest, CreditStandsOnOneLineInItsRectangle) {
+  QLabel* credit = Credit();
+  SCOPED_TRACE(DensityTrace(credit));
+  // The label keeps its rectangle and its wrapping; only the font gives.
+  EXPECT_EQ(credit->geometry(), QRect(272, 4, 113, 21));
+  EXPECT_TRUE(credit->wordWrap());
+  const QFontMetricsF metrics(credit->font(), credit);
+  const QRectF room = credit->contentsRect();
+  const QString text = credit->text();
+  EXPECT_LE(metrics.horizontalAdvance(text), room.width());
+  EXPECT_LE(metrics.height(), room.height());
+  // Wrapped at the label's width as the label wraps it, the credit still
+  // takes a single line.
+  const QRectF laid_out = metrics.boundingRect(
+      room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+  EXPECT_LE(laid_out.height(), metrics.height());
+  // Made smaller only as far as it has to be: a credit whose font gave
+  // fills its rectangle in width or in height, rather than shrinking to an
+  // unreadable size.
+  const QFont desktop = QApplication::font(credit);
+  EXPECT_EQ(credit->font().family(), desktop.family());
+  if (credit->font() != desktop) {
+    EXPECT_GE(std::max(metrics.horizontalAdvance(text) / room.width(),
+                       metrics.height() / room.height()),
+              0.85);
+  }
+}
+
+TEST_F(WindowTest, CreditIsDrawnWholeWithNothingCutAtTheLabelsBottomEdge) {
+  QLabel* credit = Credit();
+  SCOPED_TRACE(DensityTrace(credit));
+  QWidget* box = form_.control(ControlId::kPicture1);
+  // The credit's ink is what the label adds to the banner box's pixels.
+  credit->hide();
+  const QImage banner_only = Shot(box);
+  credit->show();
+  const QImage with_credit = Shot(box);
+  ASSERT_EQ(with_credit.size(), banner_only.size());
+  const qreal ratio = box->devicePixelRatioF();
+  const QRect label = credit->geometry();
+  const QRect label_pixels(qRound(label.left() * ratio),
+                           qRound(label.top() * ratio),
+                           qRound(label.width() * ratio),
+                           qRound(label.height() * ratio));
+  QRect ink;
+  int white = 0;
+  for (int y = 0; y < with_credit.height(); ++y) {
+    for (int x = 0; x < with_credit.width(); ++x) {
+      if (with_credit.pixel(x, y) == banner_only.pixel(x, y)) continue;
+      ink |= QRect(x, y, 1, 1);
+      const QColor colour(with_credit.pixel(x, y));
+      if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) {
+        ++white;
+      }
+    }
+  }
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GT(white, 20) << "the credit is white";
+  EXPECT_TRUE(label_pixels.contains(ink))
+      << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+      << ink.height();
+  // A second line cut in half leaves its upper part in the label's last
+  // rows; a credit on one line leaves the banner there.
+  for (int x = label_pixels.left(); x <= label_pixels.right(); ++x) {
+    const int y = label_pixels.bottom();
+    EXPECT_EQ(with_credit.pixel(x, y), banner_only.pixel(x, y))
+        << "credit cut at " << x << "," << y;
+  }
+  // One line: the ink spans the whole text's width and one line's height.
+  const QFontMetricsF metrics(credit->font(), credit);
+  EXPECT_GE(ink.width(), 0.9 * metrics.horizontalAdvance(credit->text()) * ratio);
+  EXPECT_LE(ink.height(), metrics.height() * ratio);
 }
 
 TEST_F(WindowTest, TabWalksTheTabOrderSkippingDisabledButtonsAndWraps) {
