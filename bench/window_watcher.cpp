@@ -5,7 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 
-#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +35,7 @@ WindowWatcher::WindowWatcher() {
     XCloseDisplay(display_);
     throw std::runtime_error("the X server has no DAMAGE extension");
   }
+  shared_memory_ = XShmQueryExtension(display_) == True;
   root_ = DefaultRootWindow(display_);
   wm_name_ = XA_WM_NAME;
   net_wm_name_ = XInternAtom(display_, "_NET_WM_NAME", False);
@@ -43,11 +45,15 @@ WindowWatcher::WindowWatcher() {
   XSync(display_, False);
 }
 
-WindowWatcher::~WindowWatcher() { XCloseDisplay(display_); }
+WindowWatcher::~WindowWatcher() {
+  for (auto& [window, tracked] : tracked_) ReleaseSharedImage(tracked);
+  XCloseDisplay(display_);
+}
 
 void WindowWatcher::Reset() {
-  for (const auto& [window, tracked] : tracked_) {
+  for (auto& [window, tracked] : tracked_) {
     if (tracked.damage != 0) XDamageDestroy(display_, tracked.damage);
+    ReleaseSharedImage(tracked);
   }
   XSync(display_, False);
   while (XPending(display_) > 0) {
@@ -225,7 +231,7 @@ void WindowWatcher::Handle(const XEvent& event, Nanoseconds now) {
     }
     case DestroyNotify:
       // The server frees the window's DAMAGE object with it.
-      tracked_.erase(event.xdestroywindow.window);
+      Forget(event.xdestroywindow.window);
       break;
     default:
       break;
@@ -247,6 +253,8 @@ void WindowWatcher::Track(Window window, Nanoseconds now) {
   }
   tracked.width = attributes.width;
   tracked.height = attributes.height;
+  tracked.depth = attributes.depth;
+  tracked.visual = attributes.visual;
   if (attributes.map_state != IsUnmapped) {
     tracked.mapped = true;
     tracked.mapped_at = now;
@@ -269,30 +277,105 @@ void WindowWatcher::ReadBack(Window window, Tracked& tracked,
   // window is being read is reported again, so no drawing goes unread.
   XDamageSubtract(display_, tracked.damage, None, None);
   const Nanoseconds start = MonotonicNow();
-  XImage* image =
-      XGetImage(display_, window, 0, 0, static_cast<unsigned>(tracked.width),
-                static_cast<unsigned>(tracked.height), AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    // XGetImage fails when the window is not wholly on the screen or not
-    // viewable; then there is no frame to compare, and the run says so.
+  std::string pixels;
+  if (!ReadPixels(window, tracked, pixels)) {
+    // Neither read works when the window is not wholly on the screen or
+    // not viewable; then there is no frame to compare, and the run says so.
     if (tracked.read_back_failure.empty()) {
       tracked.read_back_failure = "the window could not be read back";
     }
     return;
   }
-  // The size goes in front of the pixels, so that frames of different
-  // sizes never compare equal; every byte of the window is compared.
-  std::string pixels = std::to_string(image->width) + "x" +
-                       std::to_string(image->height) + ":";
-  pixels.append(image->data, static_cast<size_t>(image->bytes_per_line) *
-                                 static_cast<size_t>(image->height));
-  XDestroyImage(image);
   tracked.slowest_read_back =
       std::max(tracked.slowest_read_back, MonotonicNow() - start);
   if (tracked.frames.empty() || tracked.frames.back().pixels != pixels) {
     ++tracked.distinct_frames;
   }
   tracked.frames.push_back(Frame{drawn_at, std::move(pixels)});
+}
+
+bool WindowWatcher::ReadPixels(Window window, Tracked& tracked,
+                               std::string& pixels) {
+  // The size goes in front of the pixels, so that frames of different
+  // sizes never compare equal; every byte of the window is compared.
+  pixels = std::to_string(tracked.width) + "x" +
+           std::to_string(tracked.height) + ":";
+  if (PrepareSharedImage(tracked) &&
+      XShmGetImage(display_, window, tracked.shared_image, 0, 0, AllPlanes)) {
+    const XImage* image = tracked.shared_image;
+    pixels.append(image->data, static_cast<size_t>(image->bytes_per_line) *
+                                   static_cast<size_t>(image->height));
+    return true;
+  }
+  XImage* image =
+      XGetImage(display_, window, 0, 0, static_cast<unsigned>(tracked.width),
+                static_cast<unsigned>(tracked.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  pixels.append(image->data, static_cast<size_t>(image->bytes_per_line) *
+                                 static_cast<size_t>(image->height));
+  XDestroyImage(image);
+  return true;
+}
+
+bool WindowWatcher::PrepareSharedImage(Tracked& tracked) {
+  if (!shared_memory_ || tracked.visual == nullptr) return false;
+  XImage* image = tracked.shared_image;
+  if (image != nullptr && image->width == tracked.width &&
+      image->height == tracked.height) {
+    return true;
+  }
+  ReleaseSharedImage(tracked);
+  XShmSegmentInfo& segment = tracked.shared_segment;
+  image = XShmCreateImage(display_, tracked.visual,
+                          static_cast<unsigned>(tracked.depth), ZPixmap,
+                          nullptr, &segment,
+                          static_cast<unsigned>(tracked.width),
+                          static_cast<unsigned>(tracked.height));
+  if (image == nullptr) return false;
+  segment.shmid =
+      shmget(IPC_PRIVATE,
+             static_cast<size_t>(image->bytes_per_line) * image->height,
+             IPC_CREAT | 0600);
+  if (segment.shmid < 0) {
+    XDestroyImage(image);
+    return false;
+  }
+  segment.shmaddr = image->data =
+      static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  segment.readOnly = False;
+  const bool attached = segment.shmaddr != reinterpret_cast<char*>(-1) &&
+                        XShmAttach(display_, &segment);
+  XSync(display_, False);
+  // Marked for removal at once: the segment then goes away with the last
+  // detach, even if the harness is killed.
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    segment = {};
+    return false;
+  }
+  tracked.shared_image = image;
+  return true;
+}
+
+void WindowWatcher::ReleaseSharedImage(Tracked& tracked) {
+  if (tracked.shared_image == nullptr) return;
+  XShmDetach(display_, &tracked.shared_segment);
+  XSync(display_, False);
+  shmdt(tracked.shared_segment.shmaddr);
+  tracked.shared_image->data = nullptr;
+  XDestroyImage(tracked.shared_image);
+  tracked.shared_image = nullptr;
+  tracked.shared_segment = {};
+}
+
+void WindowWatcher::Forget(Window window) {
+  const auto it = tracked_.find(window);
+  if (it == tracked_.end()) return;
+  ReleaseSharedImage(it->second);
+  tracked_.erase(it);
 }
 
 void WindowWatcher::ParkPointer() {

@@ -2,6 +2,8 @@
 #define ASHVEIL_BENCH_WINDOW_WATCHER_H_
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <functional>
@@ -102,6 +104,14 @@ class WindowWatcher {
     Damage damage = 0;
     int width = 0;
     int height = 0;
+    int depth = 0;
+    Visual* visual = nullptr;
+    // The window's pixels come through shared memory where the server
+    // offers it (MIT-SHM): the server then copies them straight into the
+    // harness's memory, several times faster than sending them over the
+    // connection, and the harness holds the server up for less.
+    XImage* shared_image = nullptr;
+    XShmSegmentInfo shared_segment = {};
     Nanoseconds painted_at = 0;  // 0 until the first drawing.
     Nanoseconds last_drawing = 0;
     std::vector<Frame> frames;  // Only of the program's window.
@@ -121,6 +131,11 @@ class WindowWatcher {
   // is read back after every drawing.
   void Found(Window window, Tracked& tracked, Nanoseconds now);
   void ReadBack(Window window, Tracked& tracked, Nanoseconds drawn_at);
+  // Reads the window into `pixels`; false if it cannot be read.
+  bool ReadPixels(Window window, Tracked& tracked, std::string& pixels);
+  bool PrepareSharedImage(Tracked& tracked);
+  void ReleaseSharedImage(Tracked& tracked);
+  void Forget(Window window);
   void Track(Window window, Nanoseconds now);
   bool HasTitle(Window window);
   std::optional<std::string> Property(Window window, Atom property);
@@ -132,6 +147,7 @@ class WindowWatcher {
   Atom wm_protocols_ = 0;
   Atom wm_delete_window_ = 0;
   int damage_event_base_ = 0;
+  bool shared_memory_ = false;
   std::map<Window, Tracked> tracked_;
   std::string wanted_title_;
   std::optional<MappedWindow> found_;
