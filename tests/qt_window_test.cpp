@@ -18,11 +18,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QtMath>
 
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form.h"
@@ -311,6 +313,110 @@ TEST_F(WindowTest, TabVisitsEnabledToolButtonsInOrder) {
             (std::vector<std::string>{"Picture1", "Text1", "Command1",
                                       "Command2", "Command3", "Command4",
                                       "Command5", "Picture1"}));
+}
+
+// How many pixels of `a` and `b` differ, and how many of those lie within
+// `ring` pixels of the edge.
+struct Difference {
+  int all = 0;
+  int near_edge = 0;
+  bool top = false, bottom = false, left = false, right = false;
+};
+
+Difference Compare(const QImage& a, const QImage& b, int ring) {
+  Difference d;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+      ++d.all;
+      d.top |= y < ring;
+      d.bottom |= y >= a.height() - ring;
+      d.left |= x < ring;
+      d.right |= x >= a.width() - ring;
+      d.near_edge += y < ring || y >= a.height() - ring || x < ring ||
+                     x >= a.width() - ring;
+    }
+  }
+  return d;
+}
+
+TEST_F(WindowTest, BannerShowsAFocusMarkOnlyWhenTheKeyboardBringsTheFocus) {
+  ShowAndActivate();
+  QWidget* box = form_.control(ControlId::kPicture1);
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  const QImage at_start = Shot(box);
+  QTest::keyClick(box, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Line());
+  const QImage without_focus = Shot(box);
+  // The focus the window gives the banner when it opens shows nothing.
+  EXPECT_EQ(at_start, without_focus);
+  QTest::keyClick(Line(), Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  const QImage by_keyboard = Shot(box);
+  // The mark runs round all four sides, close to the edge, and leaves the
+  // banner and the credit inside it as they were.
+  const int ring = qCeil(3 * box->devicePixelRatioF());
+  const Difference d = Compare(without_focus, by_keyboard, ring);
+  EXPECT_GT(d.all, 0) << "no focus mark";
+  EXPECT_EQ(d.near_edge, d.all) << "the mark reaches into the banner";
+  EXPECT_TRUE(d.top && d.bottom && d.left && d.right);
+  EXPECT_EQ(QColor(by_keyboard.pixel(0, by_keyboard.height() / 2)),
+            box->palette().color(QPalette::Highlight));
+  // Leaving by keyboard takes the mark away again.
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(Shot(box), without_focus);
+}
+
+TEST_F(WindowTest, EveryOtherControlShowsAFocusMarkWhenTabReachesIt) {
+  Button(ControlId::kCommand1)->setEnabled(true);
+  Button(ControlId::kCommand2)->setEnabled(true);
+  ShowAndActivate();
+  for (ControlId id : {ControlId::kText1, ControlId::kCommand1,
+                       ControlId::kCommand2, ControlId::kCommand3,
+                       ControlId::kCommand4, ControlId::kCommand5}) {
+    QWidget* widget = form_.control(id);
+    SCOPED_TRACE(GetControl(id).name);
+    const QImage without_focus = Shot(widget);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+    // More than a text cursor or a selection: a mark along at least half
+    // of the control's outline, the two outermost pixels.
+    const QImage with_focus = Shot(widget);
+    const int ring = qCeil(2 * widget->devicePixelRatioF());
+    const Difference d = Compare(without_focus, with_focus, ring);
+    EXPECT_GE(d.near_edge, (with_focus.width() + with_focus.height()) * ring)
+        << d.near_edge << " of " << d.all << " pixels differ near the edge";
+  }
+}
+
+TEST_F(WindowTest, ADisabledToolButtonNamesTheFileItLookedForInItsToolTip) {
+  // The recording seams look in /games/ashveil, which holds neither tool.
+  form_.form().Load();
+  ShowAndActivate();
+  const std::pair<ControlId, QString> cases[] = {
+      {ControlId::kCommand2,
+       QStringLiteral("distr/mapster32.exe was not found beside the launcher")},
+      {ControlId::kCommand1,
+       QStringLiteral("distr/eduke32.exe was not found beside the launcher")},
+  };
+  for (const auto& [id, tip] : cases) {
+    QPushButton* button = Button(id);
+    SCOPED_TRACE(GetControl(id).name);
+    ASSERT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), tip);
+    // The event Qt sends when the pointer rests on the button: a disabled
+    // button still shows its tip.
+    const QPoint at = button->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), tip);
+    QToolTip::hideText();
+  }
+  for (ControlId id :
+       {ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5}) {
+    EXPECT_TRUE(Button(id)->toolTip().isEmpty()) << GetControl(id).name;
+  }
 }
 
 struct KeyCase {
