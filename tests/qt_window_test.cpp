@@ -489,6 +489,128 @@ TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
                         "end"}));
 }
 
+// A paste into the parameter line: the line and the cursor before, what
+// the clipboard holds, the line and the cursor after.
+struct PasteCase {
+  const char* name;
+  std::string line;
+  int cursor;
+  std::string pasted;  // UTF-8; may hold NULs.
+  std::string kept;
+  int cursor_after;    // In UTF-16 code units, as QLineEdit counts.
+};
+
+void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class WindowPaste : public WindowTest,
+                    public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(WindowPaste, EachLineBreakAndNulBecomesOneBlankAndNothingIsLost) {
+  const PasteCase& c = GetParam();
+  ShowAndActivate();
+  Line()->setFocus();
+  Line()->setText(FromUtf8(c.line));
+  Line()->setCursorPosition(c.cursor);
+  QGuiApplication::clipboard()->setText(FromUtf8(c.pasted));
+  ASSERT_EQ(QGuiApplication::clipboard()->text(), FromUtf8(c.pasted));
+  QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Line()->text().toStdString(), c.kept);
+  EXPECT_EQ(Line()->cursorPosition(), c.cursor_after);
+  // Typing goes on behind the pasted text and is kept as typed.
+  QTest::keyClicks(Line(), "-x \"y\"");
+  QString typed = FromUtf8(c.kept);
+  typed.insert(c.cursor_after, QStringLiteral("-x \"y\""));
+  EXPECT_EQ(Line()->text().toStdString(), typed.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, WindowPaste,
+    testing::Values(
+        PasteCase{"LineFeedAtTheEndOfACopiedLine", "-cfg ", 5,
+                  "Data\\ashv.cfg\n", "-cfg Data\\ashv.cfg ", 19},
+        PasteCase{"CrLfIsOneBlank", "ab", 1, "x\r\ny", "ax yb", 4},
+        PasteCase{"CarriageReturnAlone", "", 0, "-a\r-b\r", "-a -b ", 6},
+        PasteCase{"NulKeepsWhatFollowsIt", "", 0, std::string("-a b\0c d", 8),
+                  "-a b c d", 8},
+        PasteCase{"EveryBreakOfARunCounts", "", 0, "a\n\r\nb\r\r", "a  b  ",
+                  6},
+        PasteCase{"SeveralLinesBecomeOne", "-grp Ashveil.grp", 0,
+                  "-game_dir Data\r\n-cfg Data\\ashv.cfg\r\n",
+                  "-game_dir Data -cfg Data\\ashv.cfg -grp Ashveil.grp", 34},
+        PasteCase{"NonAsciiBeforeABreakKeepsTheCursorBehindThePaste", "", 0,
+                  "\xc3\xa9t\xc3\xa9\n\xf0\x9f\x94\xa5\n",
+                  "\xc3\xa9t\xc3\xa9 \xf0\x9f\x94\xa5 ", 7},
+        PasteCase{"TextWithoutBreaksIsPastedAsItIs", "-x", 2,
+                  " \t\"a b\" \\\\", "-x \t\"a b\" \\\\", 12}),
+    [](const testing::TestParamInfo<PasteCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(WindowPaste, APastedLineReachesTheEngineWithABlankForItsBreak) {
+  Button(ControlId::kCommand1)->setEnabled(true);
+  ShowAndActivate();
+  Line()->setFocus();
+  Line()->selectAll();
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("-game_dir Data -cfg Data\\ashv.cfg\r\n"));
+  QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+  QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
+  EXPECT_EQ(recorded, (std::vector<std::string>{
+                          "start /games/ashveil/distr/eduke32.exe "
+                          "[distr\\eduke32.exe -game_dir Data -cfg "
+                          "Data\\ashv.cfg ] in /games/ashveil style 1",
+                          "end"}));
+}
+
+// The message box a click opens, as the player sees it. The box runs its
+// own event loop until it is answered, so a timer inside that loop reads
+// it and answers with Enter, as a player would.
+struct MessageBoxReader {
+  MessageBoxReader() {
+    QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      ++shown;
+      title = box->windowTitle().toStdString();
+      text = box->text().toStdString();
+      icon = box->icon();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer.start(10);
+  }
+
+  QTimer timer;
+  int shown = 0;
+  std::string title;
+  std::string text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+TEST_F(WindowPaste, ALineOfAnyLengthIsKeptAndTheClickSaysItIsTooLong) {
+  Button(ControlId::kCommand1)->setEnabled(true);
+  ShowAndActivate();
+  Line()->setFocus();
+  Line()->selectAll();
+  QGuiApplication::clipboard()->setText(QString(40000, QLatin1Char('x')));
+  QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Line()->text().size(), 40000);
+  MessageBoxReader reader;
+  QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
+  EXPECT_EQ(reader.shown, 1);
+  EXPECT_EQ(reader.title, "Ashveil Launcher");
+  EXPECT_EQ(reader.icon, QMessageBox::Critical);
+  // 18 characters of prefix and 40,000 of line.
+  EXPECT_EQ(reader.text,
+            "Could not start \"distr/eduke32.exe\": the command line is "
+            "40,018 characters long, and Windows takes at most 32,766; "
+            "shorten the parameter line by 7,252 characters");
+  EXPECT_EQ(recorded, (std::vector<std::string>{"end after error"}));
+}
+
 TEST_F(WindowTest, DisabledToolButtonsDeliverNoClick) {
   form_.form().Load();
   ShowAndActivate();
