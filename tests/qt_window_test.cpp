@@ -426,20 +426,28 @@ struct KeyCase {
   std::vector<std::string> requests;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 class WindowKeys : public WindowTest,
                    public testing::WithParamInterface<KeyCase> {};
 
+// The recording seams end nothing, so the window stays open after every
+// key: one that closed it by itself (as a dialog does on Escape) would
+// leave the player without a launcher and the tool unstarted.
 TEST_P(WindowKeys, KeysClickOnlyTheFocusedButton) {
   const KeyCase& c = GetParam();
   Button(ControlId::kCommand1)->setEnabled(true);
+  Button(ControlId::kCommand2)->setEnabled(true);
   ShowAndActivate();
-  form_.control(c.focus)->setFocus();
+  form_.control(c.focus)->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), form_.control(c.focus));
   QTest::keyClick(form_.control(c.focus), c.key);
   std::vector<std::string> expected = c.requests;
   for (std::string& e : expected) {
     if (e == "donate") e = Opened(DonationAddress());
   }
   EXPECT_EQ(recorded, expected);
+  EXPECT_TRUE(form_.isVisible());
 }
 
 const std::string kPlayDefault =
@@ -459,21 +467,27 @@ INSTANTIATE_TEST_SUITE_P(
                 {"end"}},
         KeyCase{"EnterInTheLineClicksNothing", ControlId::kText1,
                 Qt::Key_Return, {}},
-        KeyCase{"EscapeOnAButtonClicksNothing", ControlId::kCommand1,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeInTheLineClicksNothing", ControlId::kText1,
-                Qt::Key_Escape, {}},
         KeyCase{"EnterOnTheBannerClicksNothing", ControlId::kPicture1,
-                Qt::Key_Return, {}}),
+                Qt::Key_Return, {}},
+        KeyCase{"SpaceOnTheBannerClicksNothing", ControlId::kPicture1,
+                Qt::Key_Space, {}},
+        KeyCase{"EscapeOnTheBannerDoesNothing", ControlId::kPicture1,
+                Qt::Key_Escape, {}},
+        KeyCase{"EscapeInTheLineDoesNothing", ControlId::kText1,
+                Qt::Key_Escape, {}},
+        KeyCase{"EscapeOnPlayDoesNothing", ControlId::kCommand1,
+                Qt::Key_Escape, {}},
+        KeyCase{"EscapeOnMapsterDoesNothing", ControlId::kCommand2,
+                Qt::Key_Escape, {}},
+        KeyCase{"EscapeOnExitDoesNothing", ControlId::kCommand3,
+                Qt::Key_Escape, {}},
+        KeyCase{"EscapeOnDonateDoesNothing", ControlId::kCommand4,
+                Qt::Key_Escape, {}},
+        KeyCase{"EscapeOnMyWebsiteDoesNothing", ControlId::kCommand5,
+                Qt::Key_Escape, {}}),
     [](const testing::TestParamInfo<KeyCase>& info) {
       return std::string(info.param.name);
     });
-
-TEST_F(WindowTest, EscapeLeavesTheWindowOpen) {
-  ShowAndActivate();
-  QTest::keyClick(&form_, Qt::Key_Escape);
-  EXPECT_TRUE(form_.isVisible());
-}
 
 TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
   Button(ControlId::kCommand2)->setEnabled(true);
@@ -650,6 +664,8 @@ struct FolderCase {
   bool engine_enabled;
 };
 
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
 class WindowDetection : public WindowTest,
                         public testing::WithParamInterface<FolderCase> {};
 
@@ -679,6 +695,18 @@ TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
   };
   EXPECT_EQ(enabled(ControlId::kCommand2), c.editor_enabled);
   EXPECT_EQ(enabled(ControlId::kCommand1), c.engine_enabled);
+  // A button left off says what it looked for; one that is on says nothing.
+  const auto tip = [&](ControlId id) {
+    return window.control(id)->toolTip().toStdString();
+  };
+  EXPECT_EQ(tip(ControlId::kCommand2),
+            c.editor_enabled
+                ? ""
+                : "distr/mapster32.exe was not found beside the launcher");
+  EXPECT_EQ(tip(ControlId::kCommand1),
+            c.engine_enabled
+                ? ""
+                : "distr/eduke32.exe was not found beside the launcher");
   // The other buttons are always there for the player.
   for (ControlId id :
        {ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5}) {
