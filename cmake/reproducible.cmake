@@ -3,10 +3,9 @@
 # player or a distribution can check that the exe came from this source.
 #
 # Time: SOURCE_DATE_EPOCH (https://reproducible-builds.org/specs/source-date-epoch/)
-# is taken from the commit when the caller has not set it. CMake's
-# string(TIMESTAMP) and CPack's archives read it, and so does Qt's resource
-# compiler, which otherwise stamps every embedded file with its modification
-# time: a fresh clone gives every file a new one.
+# is taken from the commit when the caller has not set it; CMake's
+# string(TIMESTAMP) (the metainfo's release date) and the release archives'
+# file times use it.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   execute_process(
     COMMAND git -C "${PROJECT_SOURCE_DIR}" log -1 --format=%ct
@@ -19,13 +18,16 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   endif()
 endif()
 set(ASHVEIL_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-if(ASHVEIL_SOURCE_DATE_EPOCH)
-  # The build steps run later, by make or ninja, without this process's
-  # environment; the launcher rule hands the time to every custom command
-  # (rcc among them).
-  set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
-    "\"${CMAKE_COMMAND}\" -E env SOURCE_DATE_EPOCH=${ASHVEIL_SOURCE_DATE_EPOCH}")
-endif()
+
+# Qt's resource compiler stamps every embedded file with its modification
+# time, and a fresh clone gives every file a new one. It gets a fixed time
+# instead, not the commit's: nothing reads those times, and make does not
+# run rcc again when only its environment changes, so a time that followed
+# the commit would leave an incrementally built launcher different from a
+# fresh build of the same commit. The build steps run later, by make or
+# ninja, so the rule launcher hands the setting to every custom command.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+  "\"${CMAKE_COMMAND}\" -E env QT_RCC_SOURCE_DATE_OVERRIDE=946684800")
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # Place: the source and build folders leave __FILE__ and any debug
