@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/runtime_error.h"
@@ -99,25 +101,77 @@ TEST_F(OpenSiteTest, AShellThatCannotBeBoundIsARuntimeErrorEveryTime) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST(Links, DonationAddressIsStoredExactly) {
+// The build's own settings, as the maker gave them to CMake.
+constexpr std::string_view kAccount = ASHVEIL_TEST_DONATION_ACCOUNT;
+constexpr std::string_view kHost = ASHVEIL_TEST_WEBSITE_HOST;
+
+bool DefaultSettings() {
+  return kAccount == "donations@example.org" && kHost == "www.example.org";
+}
+
+TEST(Links, TheDefaultDonationAddressIsExactlyThePaymentServicesPage) {
+  if (!DefaultSettings()) GTEST_SKIP() << "built for " << kAccount;
   EXPECT_EQ(DonationAddress(),
-            "https://www.paypal.com/cgi-bin/webscr?cmd=_donations&business="
-            ASHVEIL_TEST_ACCOUNT_ENCODED
-            "&lc=GB&item_name=Velk%20Projects&currency_code=USD"
+            "https://www.paypal.com/cgi-bin/webscr?cmd=_donations"
+            "&business=donations%40example%2eorg&lc=GB"
+            "&item_name=Velk%20Projects&currency_code=USD"
             "&bn=PP%2dDonationsBF%3abtn_donateCC_LG%2egif%3aNonHosted");
 }
 
-TEST(Links, TheAccountIsPercentEncodedInLowerCase) {
-  const std::string account = ASHVEIL_TEST_ACCOUNT_ENCODED;
-  // Letters, digits, "-", "_" and escapes only; "@" became "%40".
-  EXPECT_TRUE(std::regex_match(account,
-                               std::regex("([A-Za-z0-9_-]|%[0-9a-f]{2})+")))
-      << account;
-  EXPECT_NE(account.find("%40"), std::string::npos);
+TEST(Links, TheDefaultWebsiteIsHttpTwoBackslashesAndTheHost) {
+  if (!DefaultSettings()) GTEST_SKIP() << "built for " << kHost;
+  EXPECT_EQ(WebsiteAddress(), "http:\\\\www.example.org");
 }
 
-TEST(Links, WebsiteIsHttpTwoBackslashesAndTheHost) {
-  EXPECT_EQ(WebsiteAddress(), "http:\\\\" ASHVEIL_TEST_WEBSITE_HOST);
+// Undoes the percent-encoding of one query value; nothing else is
+// decoded. Returns nothing for an escape that is not two lower-case hex
+// digits, as the payment service expects them.
+std::optional<std::string> Decoded(std::string_view value) {
+  std::string plain;
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    if (value[at] != '%') {
+      plain.push_back(value[at]);
+      continue;
+    }
+    const auto digit = [&](std::size_t i) -> int {
+      if (i >= value.size()) return -1;
+      const char c = value[i];
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      return -1;
+    };
+    const int high = digit(at + 1);
+    const int low = digit(at + 2);
+    if (high < 0 || low < 0) return std::nullopt;
+    plain.push_back(static_cast<char>(high * 16 + low));
+    at += 2;
+  }
+  return plain;
+}
+
+// For whatever settings the build was given: the page's fixed parts
+// around the account, and an account that decodes to the one configured,
+// with its "@" and dots encoded.
+TEST(Links, TheDonationAddressCarriesTheConfiguredAccountEncoded) {
+  const std::string_view head =
+      "https://www.paypal.com/cgi-bin/webscr?cmd=_donations&business=";
+  const std::string_view tail =
+      "&lc=GB&item_name=Velk%20Projects&currency_code=USD"
+      "&bn=PP%2dDonationsBF%3abtn_donateCC_LG%2egif%3aNonHosted";
+  const std::string_view address = DonationAddress();
+  ASSERT_GT(address.size(), head.size() + tail.size());
+  ASSERT_EQ(address.substr(0, head.size()), head);
+  ASSERT_EQ(address.substr(address.size() - tail.size()), tail);
+  const std::string_view account = address.substr(
+      head.size(), address.size() - head.size() - tail.size());
+  EXPECT_TRUE(std::regex_match(std::string(account),
+                               std::regex("([A-Za-z0-9_-]|%[0-9a-f]{2})+")))
+      << account;
+  EXPECT_EQ(Decoded(account), std::string(kAccount));
+}
+
+TEST(Links, TheWebsiteIsHttpTwoBackslashesAndTheConfiguredHost) {
+  EXPECT_EQ(WebsiteAddress(), "http:\\\\" + std::string(kHost));
 }
 
 TEST(Links, EveryCharacterIsPlainAscii) {
