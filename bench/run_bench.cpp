@@ -56,10 +56,10 @@ struct Settings {
   int wine_rounds = 30;
   int wine_warm_up = 3;
   // How long a window must stay unchanged before its last frame counts as
-  // the settled one; the memory is read then. It is shorter than half the
-  // period of a blinking text cursor (Qt's and Wine's blink every 500 ms),
-  // so a blink never passes for a late drawing, and far longer than any
-  // gap between two drawings of a start-up.
+  // the settled one; the memory is read then. It is shorter than the time a
+  // blinking text cursor stays on or off (500 ms in Qt, 530 ms in Windows
+  // and Wine), so a blink never passes for a late drawing, and far longer
+  // than any gap between two drawings of a start-up.
   Nanoseconds settle = 300 * kMillisecond;
   bool windows = true;
   // The Linux launcher to measure; another build of it can be compared
