@@ -99,10 +99,19 @@ TEST(ProbeFile, ANameTooLongIsAFailedTest) {
 }
 
 TEST(ApplicationFolder, IsTheFolderOfTheRunningExecutable) {
-  const fs::path exe = fs::read_symlink("/proc/self/exe");
-  EXPECT_EQ(ApplicationFolder(), exe.parent_path().string());
+  // Where CMake put this test, with any symbolic link on the way resolved,
+  // as the kernel names a running executable.
+  const std::string built_in =
+      fs::canonical(ASHVEIL_TEST_EXECUTABLE_DIR).string();
+  EXPECT_EQ(ApplicationFolder(), built_in);
   EXPECT_NE(ApplicationFolder().back(), '/');
   EXPECT_EQ(PathSeparator(), "/");
+  // The working directory plays no part.
+  TempFolder elsewhere;
+  const fs::path saved = fs::current_path();
+  fs::current_path(elsewhere.path());
+  EXPECT_EQ(ApplicationFolder(), built_in);
+  fs::current_path(saved);
 }
 
 // Starts tools for real: a game folder of its own with the stand-in tool
