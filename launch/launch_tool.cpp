@@ -32,7 +32,9 @@ void StartTool(const Tool& tool, const std::string& application_folder,
             " characters long, and Windows takes at most " +
             Grouped(kMaxCommandLineLength) +
             "; shorten the parameter line by " +
-            Grouped(length - kMaxCommandLineLength) + " characters");
+            Grouped(length - kMaxCommandLineLength) +
+            (length - kMaxCommandLineLength == 1 ? " character"
+                                                 : " characters"));
   }
   request.program = ToolPath(application_folder, separator, tool.file_name);
   request.working_directory = application_folder;
