@@ -10,6 +10,11 @@
 #include "tests/split_cases.h"
 
 namespace ashveil {
+
+// Found by argument-dependent lookup, so it lives beside SplitCase: a
+// failing case then names itself instead of printing its bytes.
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
 namespace {
 
 struct LineCase {

@@ -148,24 +148,78 @@ TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
                 "end after error"}));
 }
 
-TEST_F(FormControllerTest, ALineWindowsCouldNotTakeIsRefusedWithBothNumbers) {
-  // 18 characters of prefix and 32,749 of line: one more than Windows
-  // takes. The ellipsis is three characters in UTF-16 too.
-  view_.line = std::string(32746, 'x') + "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6";
+// Lines at and around the most Windows takes: 32,766 UTF-16 code units
+// with the engine's 18-character prefix.
+struct LengthCase {
+  const char* name;
+  std::string line;
+  std::vector<std::string> requests;  // Empty: the start with the line.
+};
+
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
+
+class LengthCases : public FormControllerTest,
+                    public testing::WithParamInterface<LengthCase> {};
+
+TEST_P(LengthCases, ALineWindowsCouldNotTakeIsRefusedWithBothNumbers) {
+  const LengthCase& c = GetParam();
+  view_.line = c.line;
   form_.Click(ControlId::kCommand1);
-  EXPECT_EQ(recorded,
-            (std::vector<std::string>{
-                "message: Could not start \"distr/eduke32.exe\": the command "
-                "line is 32,767 characters long, and Windows takes at most "
-                "32,766; shorten the parameter line by 1 characters",
-                "end after error"}));
+  std::vector<std::string> expected = c.requests;
+  if (expected.empty()) {
+    expected = {"start /games/ashveil/distr/eduke32.exe "
+                "[distr\\eduke32.exe " + c.line + "] in /games/ashveil style 1",
+                "end"};
+  }
+  EXPECT_EQ(recorded, expected);
 }
 
-TEST_F(FormControllerTest, TheLongestLineWindowsTakesStarts) {
-  view_.line = std::string(32766 - 18, 'x');
-  form_.Click(ControlId::kCommand1);
-  ASSERT_EQ(recorded.size(), 2u);
-  EXPECT_EQ(recorded.back(), "end");
+const char kFire[] = "\xf0\x9f\x94\xa5";  // Beyond U+FFFF: two code units.
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LengthCases,
+    testing::Values(
+        LengthCase{"TheLongestLineStarts", std::string(32748, 'x'), {}},
+        LengthCase{"OneMoreIsRefused",
+                   std::string(32749, 'x'),
+                   {"message: Could not start \"distr/eduke32.exe\": the "
+                    "command line is 32,767 characters long, and Windows "
+                    "takes at most 32,766; shorten the parameter line by 1 "
+                    "character",
+                    "end after error"}},
+        // The ellipsis is three bytes in UTF-8 and one code unit in UTF-16.
+        LengthCase{"ThreeByteCharactersCountOnce",
+                   std::string(32745, 'x') +
+                       "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6",
+                   {}},
+        LengthCase{"CharactersBeyondTheBasicPlaneCountTwice",
+                   std::string(32747, 'x') + kFire,
+                   {"message: Could not start \"distr/eduke32.exe\": the "
+                    "command line is 32,767 characters long, and Windows "
+                    "takes at most 32,766; shorten the parameter line by 1 "
+                    "character",
+                    "end after error"}},
+        LengthCase{"FarTooLongSaysByHowMuch",
+                   std::string(100000, 'x'),
+                   {"message: Could not start \"distr/eduke32.exe\": the "
+                    "command line is 100,018 characters long, and Windows "
+                    "takes at most 32,766; shorten the parameter line by "
+                    "67,252 characters",
+                    "end after error"}}),
+    [](const testing::TestParamInfo<LengthCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(FormControllerTest, TheEditorsLongerPrefixCountsToo) {
+  // 20 characters of prefix: a line the engine takes is one too many.
+  view_.line = std::string(32747, 'x');
+  form_.Click(ControlId::kCommand2);
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{
+                "message: Could not start \"distr/mapster32.exe\": the "
+                "command line is 32,767 characters long, and Windows takes "
+                "at most 32,766; shorten the parameter line by 1 character",
+                "end after error"}));
 }
 
 TEST_F(FormControllerTest, ExitEndsWithoutReadingOrStartingAnything) {
@@ -212,6 +266,22 @@ TEST_F(FormControllerTest, ControlsWithoutAnActionDoNothing) {
   }
   EXPECT_TRUE(recorded.empty());
   EXPECT_EQ(view_.reads, 0);
+}
+
+TEST_F(FormControllerTest, AStepThatFailsUnderGuardIsShownThenTheEnd) {
+  form_.Guarded([] {
+    throw RuntimeError("Could not create the window", "no display");
+  });
+  EXPECT_EQ(recorded, (std::vector<std::string>{
+                          "message: Could not create the window: no display",
+                          "end after error"}));
+}
+
+TEST_F(FormControllerTest, AStepThatSucceedsUnderGuardLeavesNoTrace) {
+  bool ran = false;
+  form_.Guarded([&] { ran = true; });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(recorded.empty());
 }
 
 TEST(ActionTable, EveryButtonHasOneActionAndNothingElseHasOne) {
