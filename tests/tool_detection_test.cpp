@@ -43,12 +43,17 @@ bool Usable(Script& s, const Tool& tool = kGameEngine) {
 }
 
 TEST(ToolUsable, OnlyAPlainNoLeavesTheButtonDisabled) {
-  const std::pair<Probe, bool> cases[] = {
-      {Probe::kFound, true}, {Probe::kNotFound, false}, {Probe::kFailed, true}};
-  for (const auto& [answer, usable] : cases) {
+  const struct {
+    const char* name;
+    Probe answer;
+    bool usable;
+  } cases[] = {{"found", Probe::kFound, true},
+               {"not found", Probe::kNotFound, false},
+               {"failed", Probe::kFailed, true}};
+  for (const auto& [name, answer, usable] : cases) {
     Script s;
     s.answer = answer;
-    EXPECT_EQ(Usable(s), usable) << static_cast<int>(answer);
+    EXPECT_EQ(Usable(s), usable) << name;
     EXPECT_EQ(s.asked,
               (std::vector<std::string>{"/games/ashveil/distr/eduke32.exe"}));
   }
