@@ -11,7 +11,7 @@ packages_for() {
     release) echo patchelf dpkg-dev file git ;;
     fresh)   echo debootstrap xvfb xdotool x11-utils git ;;
     windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 ;;
-    bench)   echo libx11-dev libxtst-dev libxdamage-dev ;;
+    bench)   echo libx11-dev libxtst-dev libxdamage-dev dbus-daemon ;;
     fuzz)    echo cmake make clang libclang-rt-14-dev ;;
     *) echo "install-deps: unknown group '$1'" >&2; exit 2 ;;
   esac
