@@ -1,12 +1,15 @@
 #include "app/win32/launcher_window.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <cstdlib>
 #include <optional>
 
+#include "app/win32/accessible_control.h"
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
+#include "launch/command_line.h"
 
 namespace ashveil {
 
@@ -84,7 +87,102 @@ HFONT CreateUserInterfaceFont(int dpi) {
   return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
+// What a screen reader says of `id` where the system's own object says
+// something else: the banner is an image, and a control without a caption
+// of its own is called by the form's accessible name. The names live as
+// long as the process, since a reader may hold the object longer than the
+// window lives.
+AccessibleFacts AccessibleFactsOf(ControlId id) {
+  static const std::array<std::wstring, kControls.size()> names = [] {
+    std::array<std::wstring, kControls.size()> wide;
+    for (const Control& control : kControls) {
+      wide[static_cast<std::size_t>(control.id)] =
+          ToWide(control.accessible_name);
+    }
+    return wide;
+  }();
+  const Control& control = GetControl(id);
+  AccessibleFacts facts;
+  switch (control.kind) {
+    case ControlKind::kPictureBox:
+      facts.role = ROLE_SYSTEM_GRAPHIC;
+      break;
+    case ControlKind::kLabel:
+      facts.role = ROLE_SYSTEM_STATICTEXT;
+      break;
+    case ControlKind::kTextBox:
+      facts.role = ROLE_SYSTEM_TEXT;
+      break;
+    case ControlKind::kButton:
+      facts.role = ROLE_SYSTEM_PUSHBUTTON;
+      break;
+  }
+  const std::wstring& name = names[static_cast<std::size_t>(id)];
+  if (!name.empty()) facts.name = name.c_str();
+  return facts;
+}
+
+// `text` as the parameter line may hold it (see OneLine), or nothing if the
+// conversion itself fails; no exception may leave a window procedure.
+std::optional<std::wstring> AsOneLine(std::wstring_view text) noexcept {
+  try {
+    return ToWide(OneLine(ToUtf8(text)));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// The buttons and the label keep the system's behaviour and only say what
+// they are; the subclass's data is the control's id.
+LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message,
+                                       WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR /*subclass_id*/,
+                                       DWORD_PTR id) {
+  switch (message) {
+    case WM_GETOBJECT:
+      if (const LRESULT answer =
+              AnswerGetObject(control, wparam, lparam,
+                              AccessibleFactsOf(static_cast<ControlId>(id)))) {
+        return answer;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(control, AccessibleControlProc, 0);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(control, message, wparam, lparam);
+}
+
+bool HidesFocusCues(HWND control) {
+  return (SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+}
+
 }  // namespace
+
+HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
+                        SIZE box) {
+  // From the system's own size down: the label never grows past the font
+  // of the rest of the window, and shrinks only as far as it must.
+  LOGFONTW candidate = font;
+  const int largest = std::abs(font.lfHeight);
+  for (int height = largest; height >= 1; --height) {
+    candidate.lfHeight = font.lfHeight < 0 ? -height : height;
+    HFONT fitting = CreateFontIndirectW(&candidate);
+    if (fitting == nullptr) return nullptr;
+    const HGDIOBJ previous = SelectObject(dc, fitting);
+    RECT needed = {0, 0, 0, 0};
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    if ((needed.right <= box.cx && needed.bottom <= box.cy) || height == 1) {
+      return fitting;
+    }
+    DeleteObject(fitting);
+  }
+  return CreateFontIndirectW(&font);
+}
 
 LauncherWindow::LauncherWindow(HINSTANCE instance, FormSeams seams)
     : instance_(instance),
@@ -185,12 +283,40 @@ void LauncherWindow::CreateControls(int dpi) {
         // The parameter line has no length limit of its own (an Edit stops
         // at 30,000 characters unless told otherwise).
         SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
+        SetWindowSubclass(handle, ParameterLineProc, 0,
+                          reinterpret_cast<DWORD_PTR>(this));
         break;
       case ControlKind::kLabel:
       case ControlKind::kButton:
+        SetWindowSubclass(handle, AccessibleControlProc, 0,
+                          static_cast<DWORD_PTR>(control.id));
         break;
     }
   }
+  // The names are made now, under the guard of window creation, rather
+  // than at a screen reader's first question inside a window procedure.
+  AccessibleFactsOf(ControlId::kPicture1);
+  FitLabelFont();
+}
+
+void LauncherWindow::FitLabelFont() {
+  HWND label = control(ControlId::kLabel1);
+  LOGFONTW font = {};
+  if (font_.get() == nullptr ||
+      GetObjectW(font_.get(), sizeof font, &font) != sizeof font) {
+    return;  // The label keeps the window's font.
+  }
+  RECT box;
+  GetClientRect(label, &box);
+  HDC dc = GetDC(label);
+  if (dc == nullptr) return;
+  const std::wstring text = ToWide(GetControl(ControlId::kLabel1).text);
+  HFONT fitting = CreateFittingFont(dc, font, text, SIZE{box.right, box.bottom});
+  ReleaseDC(label, dc);
+  if (fitting == nullptr) return;
+  // The label lets go of its old font before that font is deleted.
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fitting), TRUE);
+  label_font_.Reset(fitting);
 }
 
 void LauncherWindow::LayOut(int dpi) {
@@ -205,13 +331,19 @@ void LauncherWindow::LayOut(int dpi) {
     // No font is chosen by the launcher: every control gets the system's
     // user-interface font, which a bare CreateWindow would not give it.
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (tooltips_ != nullptr && !tooltip_texts_[static_cast<std::size_t>(control.id)].empty()) {
-      TTTOOLINFOW tool = ToolInfo(control.id);
-      SendMessageW(tooltips_, TTM_NEWTOOLRECTW, 0,
-                   reinterpret_cast<LPARAM>(&tool));
-    }
   }
   font_.Reset(font);
+  FitLabelFont();
+  UpdateToolRects();
+}
+
+void LauncherWindow::UpdateToolRects() {
+  if (tooltips_ == nullptr) return;
+  for (const Control& control : kControls) {
+    if (tooltip_texts_[static_cast<std::size_t>(control.id)].empty()) continue;
+    TTTOOLINFOW tool = ToolInfo(control.id);
+    SendMessageW(tooltips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
 void LauncherWindow::ShowCentred() {
@@ -232,11 +364,18 @@ void LauncherWindow::ShowCentred() {
       work_area.top + (work_area.bottom - work_area.top - height) / 2;
   SetWindowPos(window_, nullptr, left, top, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // The tooltips' rectangles were taken while the window had no size yet
+  // and its client area lay elsewhere; they follow the controls now.
+  UpdateToolRects();
 
   // The first control of the tab order that can take the focus. It is
   // also where the focus goes when the window becomes active, which may
   // happen only after this returns: the window manager has its say.
   focus_ = GetNextDlgTabItem(window_, nullptr, FALSE);
+  // Focus marks follow the keyboard-cues convention: hidden until the
+  // player uses the keyboard (IsDialogMessage then clears UISF_HIDEFOCUS
+  // on Tab), unless the system is set to show them always.
+  SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   if (focus_ != nullptr) SetFocus(focus_);
@@ -344,6 +483,9 @@ void LauncherWindow::OnPaint(HWND box) {
     BitBlt(dc, 0, 0, image.bmWidth, image.bmHeight, source.dc(), 0, 0,
            SRCCOPY);
   }
+  // The box takes the focus in its turn, so it shows where the focus is,
+  // as a button does.
+  if (GetFocus() == box && !HidesFocusCues(box)) DrawFocusRect(dc, &client);
   EndPaint(box, &paint);
 }
 
@@ -384,6 +526,22 @@ LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wp
       // The label lies inside the box, so its colour request comes here.
       return self->OnCtlColorStatic(reinterpret_cast<HDC>(wparam),
                                     reinterpret_cast<HWND>(lparam));
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE: {
+      const LRESULT result = DefSubclassProc(box, message, wparam, lparam);
+      // The focus mark comes or goes: the box is drawn again, and the
+      // label over it with it, before the next input is handled.
+      RedrawWindow(box, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      return result;
+    }
+    case WM_GETOBJECT:
+      if (const LRESULT answer = AnswerGetObject(
+              box, wparam, lparam, AccessibleFactsOf(ControlId::kPicture1))) {
+        return answer;
+      }
+      break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(box, BannerBoxProc, 0);
       break;
@@ -391,6 +549,77 @@ LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wp
       break;
   }
   return DefSubclassProc(box, message, wparam, lparam);
+}
+
+LRESULT CALLBACK LauncherWindow::ParameterLineProc(HWND line, UINT message,
+                                                   WPARAM wparam, LPARAM lparam,
+                                                   UINT_PTR /*subclass_id*/,
+                                                   DWORD_PTR form) {
+  LauncherWindow* self = reinterpret_cast<LauncherWindow*>(form);
+  switch (message) {
+    case WM_PASTE:
+      // A single-line Edit would paste only up to the first line break.
+      self->OnPaste(line);
+      return 0;
+    case WM_CHAR:
+      // A line break or a NUL typed (Ctrl+Enter, Ctrl+M, Ctrl+@) becomes a
+      // blank, as in a paste; the Edit would drop it. Enter itself never
+      // arrives here: the dialog keyboard takes it first.
+      if (wparam == L'\r' || wparam == L'\n' || wparam == L'\0') {
+        return DefSubclassProc(line, WM_CHAR, L' ', lparam);
+      }
+      break;
+    case WM_SETTEXT:
+      // Text set from outside (an accessibility tool, say) is one line too.
+      if (lparam != 0) {
+        if (const auto text =
+                AsOneLine(reinterpret_cast<const wchar_t*>(lparam))) {
+          return DefSubclassProc(line, WM_SETTEXT, wparam,
+                                 reinterpret_cast<LPARAM>(text->c_str()));
+        }
+      }
+      break;
+    case WM_GETOBJECT:
+      if (const LRESULT answer = AnswerGetObject(
+              line, wparam, lparam, AccessibleFactsOf(ControlId::kText1))) {
+        return answer;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(line, ParameterLineProc, 0);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(line, message, wparam, lparam);
+}
+
+void LauncherWindow::OnPaste(HWND line) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(line)) {
+    return;
+  }
+  std::wstring text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      // The whole block, not up to the first NUL: a NUL inside the text
+      // becomes a blank like a line break. The terminator, and whatever
+      // the block holds beyond it, cannot be told from NULs at the end of
+      // the text, so NULs at the end are dropped.
+      std::size_t length = GlobalSize(data) / sizeof(wchar_t);
+      while (length > 0 && chars[length - 1] == L'\0') --length;
+      try {
+        text.assign(chars, length);
+      } catch (...) {
+        text.clear();
+      }
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  if (const auto one_line = AsOneLine(text)) {
+    SendMessageW(line, EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(one_line->c_str()));
+  }
 }
 
 void LauncherWindow::SetEnabled(ControlId id, bool enabled) {

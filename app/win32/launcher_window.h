@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "app/form.h"
 #include "app/form_controller.h"
@@ -45,6 +46,12 @@ class GdiObject {
   Handle handle_ = nullptr;
 };
 
+// The largest size of `font` (from its own size down) at which `text`
+// fits in `box` pixels on one line, as measured on `dc`; the caller owns
+// the font. Null when the system cannot make a font.
+HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
+                        SIZE box);
+
 // The launcher's window, realised with plain Win32 from the form
 // description: one top-level window of our own class, and the system's
 // Static, Edit and Button controls inside it. It owns its controls for the
@@ -81,16 +88,27 @@ class LauncherWindow : public FormView {
   static LRESULT CALLBACK BannerBoxProc(HWND box, UINT message, WPARAM wparam,
                                         LPARAM lparam, UINT_PTR subclass_id,
                                         DWORD_PTR form);
+  static LRESULT CALLBACK ParameterLineProc(HWND line, UINT message,
+                                            WPARAM wparam, LPARAM lparam,
+                                            UINT_PTR subclass_id,
+                                            DWORD_PTR form);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   // Creates every control, in its place and with its font at `dpi`.
   void CreateControls(int dpi);
   void OnCommand(int id, int code);
   void OnPaint(HWND box);
+  // Pastes the clipboard's text into the parameter line as one line.
+  void OnPaste(HWND line);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   void OnDpiChanged(int dpi, const RECT& suggested);
   // Places every control and sets the user-interface font at `dpi`.
   void LayOut(int dpi);
+  // Gives the credit label the largest size of the user-interface font at
+  // which its text fits its rectangle on one line.
+  void FitLabelFont();
+  // Moves each tooltip's rectangle to its control's place in the window.
+  void UpdateToolRects();
   const Control* ControlOfWindow(HWND control) const;
   // The tooltip's description of `id`: the control's rectangle in the
   // window.
@@ -110,6 +128,8 @@ class LauncherWindow : public FormView {
   GdiObject<HBRUSH> background_;
   GdiObject<HBITMAP> banner_;
   GdiObject<HFONT> font_;
+  // The credit label's own size of the user-interface font.
+  GdiObject<HFONT> label_font_;
 };
 
 // Runs the event loop until the window is closed. IsDialogMessage gives the

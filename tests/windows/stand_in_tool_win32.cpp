@@ -10,6 +10,9 @@
 // ASHVEIL_STAND_IN_PROBE_HANDLE (an event named ASHVEIL_STAND_IN_PROBE_NAME)
 // reached it. One line per field, UTF-8; the
 // record appears in one rename, so a reader never sees half of it.
+// A file stand_in_record.txt beside the stand-in, if there is one, names
+// the record file instead (UTF-8, one line): a decoy in another folder
+// then records apart from the real tool.
 // ASHVEIL_STAND_IN_HOLD_EVENT names an event it then waits for (two minutes
 // at most), so a test can see that it outlives the launcher.
 #include <windows.h>
@@ -89,7 +92,28 @@ int wmain(int argc, wchar_t* argv[]) {
     record.Add("inherited_handle", same ? "yes" : "no");
   }
 
-  const std::wstring path = Environment(L"ASHVEIL_STAND_IN_RECORD");
+  std::wstring path = Environment(L"ASHVEIL_STAND_IN_RECORD");
+  try {
+    const std::wstring own_record =
+        ashveil::ToWide(ashveil::ApplicationFolder()) + L"\\stand_in_record.txt";
+    HANDLE named = CreateFileW(own_record.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+    if (named != INVALID_HANDLE_VALUE) {
+      char buffer[1024];
+      DWORD read = 0;
+      if (ReadFile(named, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        std::string name(buffer, read);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
+          name.pop_back();
+        }
+        path = ashveil::ToWide(name);
+      }
+      CloseHandle(named);
+    }
+  } catch (...) {
+    // Without its application folder the stand-in records where it is told.
+  }
   if (!path.empty()) {
     // A file of this process's own, renamed into place once whole: two
     // stand-ins that run at once never share a half-written file.
