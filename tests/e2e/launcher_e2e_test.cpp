@@ -25,6 +25,7 @@
 #include "app/form.h"
 #include "tests/e2e/processes.h"
 #include "tests/e2e/x_session.h"
+#include "tests/stand_in/record.h"
 #include "web/links.h"
 
 namespace ashveil::e2e {
@@ -40,6 +41,8 @@ enum class Entry {
   kProgram,   // The stand-in tool.
   kFolder,    // A folder bearing the tool's name.
   kLinkLoop,  // A symbolic link to itself: looking at it fails with ELOOP.
+  kDecoy,     // A script that only leaves a mark that it ran.
+  kWindowsProgram,  // A file that begins with "MZ", as a Windows program does.
 };
 
 struct ToolsFolder {
@@ -87,6 +90,7 @@ class LauncherTest : public ::testing::Test {
     root_ = fs::canonical(pattern).string();
     game_ = root_ + "/game";
     record_path_ = root_ + "/tool-record.txt";
+    decoy_mark_ = root_ + "/decoy-ran.txt";
     log_path_ = root_ + "/launcher.log";
     // Qt wants a private runtime folder and complains without one.
     runtime_ = root_ + "/runtime";
@@ -96,6 +100,8 @@ class LauncherTest : public ::testing::Test {
     x_ = std::make_unique<XSession>();
     ASSERT_TRUE(x_->ok()) << "no X display with XTest; run through "
                              "tests/e2e/on-own-display";
+    ASSERT_TRUE(x_->WaitForWindowManager())
+        << "the window manager did not frame a window";
   }
 
   void TearDown() override {
@@ -139,15 +145,29 @@ class LauncherTest : public ::testing::Test {
         case Entry::kLinkLoop:
           fs::create_symlink(name, path);
           break;
+        case Entry::kDecoy:
+          ASSERT_TRUE(WriteFile(path, DecoyScript(), true));
+          break;
+        case Entry::kWindowsProgram:
+          // The DOS header's first bytes; nothing here runs it.
+          ASSERT_TRUE(WriteFile(path, std::string("MZ\x90\0\3\0\0\0", 8), true));
+          break;
       }
     }
+  }
+
+  // A program that appends its argv to the decoy mark, so that a test can
+  // tell a program that must never run from the one that should.
+  std::string DecoyScript() {
+    return "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> '" + decoy_mark_ + "'\n";
   }
 
   // Starts the launcher of the game folder in `working_directory` (the
   // game folder itself when empty) and waits until its window is on the
   // screen with the focus.
   void StartLauncher(const EnvironmentChanges& changes = {},
-                     const std::string& working_directory = "") {
+                     const std::string& working_directory = "",
+                     const StartOptions& options = StartOptions()) {
     EnvironmentChanges environment = {
         {"QT_QPA_PLATFORM", "xcb"},
         {"XDG_RUNTIME_DIR", runtime_},
@@ -160,14 +180,43 @@ class LauncherTest : public ::testing::Test {
     launcher_ = StartedProcess::Start(
         game_ + "/ashveil-launcher",
         working_directory.empty() ? game_ : working_directory, environment,
-        log_path_, &error);
+        log_path_, &error, options);
     ASSERT_TRUE(launcher_) << error;
     const std::optional<Window> window =
         x_->WaitForWindow(launcher_->pid(), kTitle);
     ASSERT_TRUE(window) << "no viewable window titled \"" << kTitle
-                        << "\" of the launcher appeared";
+                        << "\" of the launcher appeared; " << LauncherState();
     window_ = *window;
     ASSERT_TRUE(x_->Activate(window_)) << "the launcher's window got no focus";
+  }
+
+  // What a failure message says about the launcher: whether it runs, in
+  // which state and where the kernel holds it, and its windows.
+  std::string LauncherState() {
+    if (!launcher_->Running()) {
+      return "it has ended with " + Describe(launcher_->WaitForEnd());
+    }
+    const std::string proc = "/proc/" + std::to_string(launcher_->pid());
+    const std::optional<char> state = ProcessState(launcher_->pid());
+    std::string text = "it runs (state " +
+                       std::string(1, state.value_or('?')) + ", waiting in " +
+                       ReadFile(proc + "/wchan").value_or("?") + ")";
+    for (Window window : x_->FindWindows(launcher_->pid(), kTitle,
+                                         XSession::Shown::kAny)) {
+      text += "; a window titled so: " + x_->DescribeMapping(window);
+    }
+    return text;
+  }
+
+  // Stops every Wine process of `prefix` and waits for its server to go.
+  void StopWine(const std::string& prefix) {
+    for (const char* argument : {"-k", "-w"}) {
+      std::string error;
+      std::unique_ptr<StartedProcess> server = StartedProcess::Start(
+          "/usr/bin/wineserver", root_, {{"WINEPREFIX", prefix}}, log_path_,
+          &error, StartOptions(), {argument});
+      if (server) server->WaitForEnd();
+    }
   }
 
   // The centre of a control of the window, on the screen.
@@ -184,14 +233,16 @@ class LauncherTest : public ::testing::Test {
   // would, and reads the selection back (X11's PRIMARY selection), until
   // it reads `expected` or the deadline passes; gives the text last read.
   // The line keeps the focus and the selection.
-  std::optional<std::string> SelectParameterLine(const std::string& expected) {
+  std::optional<std::string> SelectParameterLine(
+      const std::string& expected,
+      std::chrono::milliseconds deadline = kDeadline) {
     std::optional<std::string> text;
     PollUntil([&] {
       x_->ClaimSelection("PRIMARY");
       x_->Click(CentreOf(ControlId::kText1), 3);
       text = x_->ReadSelection("PRIMARY", std::chrono::seconds(2));
       return text == expected || !launcher_->Running();
-    });
+    }, deadline);
     return text;
   }
 
@@ -277,15 +328,24 @@ class LauncherTest : public ::testing::Test {
     // the box: the icon beside it is red and white, and the button is
     // below it. A triple click on that ink selects the whole message, which
     // the test then reads from the PRIMARY selection.
-    const std::optional<Point> ink = x_->WaitForDarkPixel(*box);
-    ASSERT_TRUE(ink) << "the message box shows no text";
     const auto matches = [&](const std::optional<std::string>& text) {
       return text && (match == Match::kWhole
                           ? *text == expected_text
                           : text->find(expected_text) != std::string::npos);
     };
-    // A triple click that Qt took for a double one selects a word only,
-    // so the selection is read until it matches or the deadline passes.
+    // Qt maps the box before it has painted it, and its windows have no
+    // background of their own, so until the first paint the box shows
+    // black or whatever lay beneath it. On a loaded machine the ink was
+    // looked for in that moment and found in the box's top-left corner,
+    // where a click selects nothing. The ink is looked for once the box
+    // has painted its light background there, and only once: the text it
+    // selects turns white on the highlight, and a second look would find
+    // no ink at all. A triple click that Qt took for a double one selects
+    // a word only, so the click is repeated until the text reads right.
+    ASSERT_TRUE(PollUntil([&] { return x_->PixelIsLight(*box, {1, 1}); }))
+        << "the message box was never drawn";
+    const std::optional<Point> ink = x_->WaitForDarkPixel(*box);
+    ASSERT_TRUE(ink) << "the message box shows no text";
     std::optional<std::string> text;
     PollUntil([&] {
       x_->ClaimSelection("PRIMARY");
@@ -311,6 +371,7 @@ class LauncherTest : public ::testing::Test {
   std::string root_;
   std::string game_;
   std::string record_path_;
+  std::string decoy_mark_;
   std::string log_path_;
   std::string runtime_;
   std::unique_ptr<XSession> x_;
@@ -388,6 +449,316 @@ TEST_F(LauncherTest, ToolRemovedAfterStartUpShowsErrorAndEnds) {
       "Could not start \"distr/eduke32.exe\": No such file or directory");
 }
 
+// A line pasted with its line breaks, LF and CRLF alike, reaches the
+// tool with a blank for each break: the parameter line stays one line.
+TEST_F(LauncherTest, PastedLineBreaksBecomeBlanks) {
+  MakeGameFolder(game_, kBothTools, true);
+  ASSERT_NO_FATAL_FAILURE(StartLauncher());
+  const SelectionServer clipboard(
+      "CLIPBOARD", "-cfg Data\\ashv.cfg\n-grp\r\nAshveil.grp\r\n");
+  ASSERT_TRUE(clipboard.ok());
+  const std::string pasted = "-cfg Data\\ashv.cfg -grp Ashveil.grp ";
+  // Ctrl+V over the whole line, selected by a triple click. Qt can miss
+  // the Control of a key sent on a loaded machine (see XSession::SendKey)
+  // and type a "v" instead; the line is then selected and pasted over again.
+  std::optional<std::string> line;
+  PollUntil([&] {
+    x_->ClaimSelection("PRIMARY");
+    x_->Click(CentreOf(ControlId::kText1), 3);
+    if (!x_->ReadSelection("PRIMARY", std::chrono::seconds(2))) return false;
+    x_->PressKey("v", {"Control_L"});
+    line = SelectParameterLine(pasted, std::chrono::seconds(3));
+    return line == pasted;
+  });
+  ASSERT_GT(clipboard.texts_handed_out(), 0) << "the launcher never asked "
+                                                "for the clipboard's text";
+  ASSERT_EQ(line, pasted);
+  ClickControl(ControlId::kCommand1);
+
+  const std::optional<ToolRecord> record = WaitForToolRecord();
+  ASSERT_TRUE(record) << "the tool did not run";
+  const std::vector<std::string> expected = {
+      "distr/eduke32.exe", "-cfg", "Data\\ashv.cfg", "-grp", "Ashveil.grp"};
+  EXPECT_EQ(record->argv, expected);
+  const std::optional<int> status = launcher_->WaitForEnd();
+  EXPECT_TRUE(Exited(status, true))
+      << "the launcher ended with " << Describe(status);
+}
+
+// --- Windows tools -------------------------------------------------------
+
+// A tool that begins with "MZ" starts through the wine that PATH names at
+// the click. The stand-in tool plays wine here, so the test reads exactly
+// what wine was handed and in which folder; tests/wine_launch/ starts the
+// real Wine.
+TEST_F(LauncherTest, WindowsToolStartsThroughWineFoundAtTheClick) {
+  MakeGameFolder(game_, {Entry::kWindowsProgram, Entry::kWindowsProgram},
+                 true);
+  const std::string bin = root_ + "/bin";
+  const std::string prefix = root_ + "/players-wine-prefix";
+  fs::create_directories(bin);
+  ASSERT_NO_FATAL_FAILURE(
+      StartLauncher({{"PATH", bin}, {"WINEPREFIX", prefix}}));
+  // Wine is installed while the launcher is open: the click finds it.
+  fs::copy_file(ASHVEIL_E2E_STAND_IN, bin + "/wine");
+  ClickControl(ControlId::kCommand1);
+
+  const std::optional<ToolRecord> record = WaitForToolRecord();
+  ASSERT_TRUE(record) << "wine was not started";
+  std::vector<std::string> expected = {bin + "/wine", "distr/eduke32.exe"};
+  expected.insert(expected.end(), kDefaultArguments.begin(),
+                  kDefaultArguments.end());
+  EXPECT_EQ(record->argv, expected);
+  EXPECT_EQ(record->cwd, game_);
+  EXPECT_EQ(record->sid, record->pid) << "wine has no session of its own";
+  EXPECT_EQ(record->standard_fds, "0 1 2 ");
+  EXPECT_EQ(record->extra_fds, "") << "descriptors leaked into wine";
+  const std::vector<std::string> environment = EnvironmentOf(record->pid);
+  EXPECT_NE(std::find(environment.begin(), environment.end(),
+                      "WINEPREFIX=" + prefix),
+            environment.end())
+      << "wine did not get the player's WINEPREFIX";
+  // The launcher ends while "wine" still runs: it never waits for it.
+  const std::optional<int> status = launcher_->WaitForEnd();
+  EXPECT_TRUE(Exited(status, true))
+      << "the launcher ended with " << Describe(status);
+  const std::optional<char> wine_state = ProcessState(record->pid);
+  EXPECT_TRUE(wine_state && *wine_state != 'Z')
+      << "wine did not outlive the launcher";
+}
+
+#ifdef ASHVEIL_E2E_WINDOWS_STAND_IN
+// The real click through the real Wine: the MinGW-built stand-in, as the
+// engine, gets its argv from its own C runtime inside Wine, in a Wine
+// prefix that does not exist yet. The launcher ends at once; Wine makes the
+// prefix (its first-run set-up) after, and only then runs the tool.
+TEST_F(LauncherTest, PlayStartsWindowsToolThroughRealWineAfterLauncherEnds) {
+  MakeGameFolder(game_, kBothTools, true);
+  fs::remove(game_ + "/distr/eduke32.exe");
+  fs::copy_file(ASHVEIL_E2E_WINDOWS_STAND_IN, game_ + "/distr/eduke32.exe");
+  const std::string prefix = root_ + "/wine-prefix";
+  const auto windows_path = [](std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
+  };
+  ASSERT_NO_FATAL_FAILURE(StartLauncher({
+      {"WINEPREFIX", prefix},
+      {"WINEDEBUG", "-all"},
+      // Wine offers Mono and Gecko to a new prefix in a dialog nobody
+      // answers here; the stand-in needs neither.
+      {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+      {"ASHVEIL_STAND_IN_RECORD", windows_path(record_path_)},
+  }));
+  ASSERT_EQ(SelectParameterLine(std::string(kDefaultParameterLine)),
+            kDefaultParameterLine);
+  ASSERT_TRUE(TypeParameterLine(R"(-cfg "My Data\a b.cfg" -x "" \"q\")"));
+  ClickControl(ControlId::kCommand1);
+
+  const std::optional<int> status = launcher_->WaitForEnd();
+  EXPECT_TRUE(Exited(status, true))
+      << "the launcher ended with " << Describe(status);
+  EXPECT_FALSE(ReadFile(record_path_))
+      << "the tool ran before the launcher had ended";
+  // A new prefix takes Wine a while, far more on a loaded machine.
+  std::optional<stand_in::Record> record;
+  PollUntil([&] {
+    if (std::optional<std::string> text = ReadFile(record_path_)) {
+      record = stand_in::Record::Parse(*text);
+    }
+    return record.has_value();
+  }, std::chrono::seconds(150));
+  // Wine and its server end before the test's display does.
+  StopWine(prefix);
+  ASSERT_TRUE(record) << "the tool did not run under Wine";
+  EXPECT_TRUE(fs::is_directory(prefix + "/drive_c"))
+      << "Wine made no prefix";
+  const std::vector<std::string> argv = record->List("argv");
+  // Wine's loader names a program started from Linux by its full Windows
+  // path; the arguments behind it are the Windows build's.
+  const std::vector<std::string> expected = {
+      windows_path(game_ + "/distr/eduke32.exe"), "-cfg", "My Data\\a b.cfg",
+      "-x", "", "\"q\""};
+  EXPECT_EQ(argv, expected) << "Wine's command line: "
+                            << record->Get("command_line");
+  EXPECT_EQ(record->Get("cwd"), windows_path(game_));
+}
+#endif
+
+// Where PATH has no usable wine, the click says so and how to get it.
+struct NoWineCase {
+  const char* name;
+  // PATH, with "<root>" standing for the test's own folder. Every program
+  // called wine that the test puts in the launcher's folder is a decoy.
+  const char* path;
+};
+
+void PrintTo(const NoWineCase& c, std::ostream* out) { *out << c.name; }
+
+class NoWineTest : public LauncherTest,
+                   public ::testing::WithParamInterface<NoWineCase> {};
+
+TEST_P(NoWineTest, ClickSaysWineIsNotInstalledAndEnds) {
+  MakeGameFolder(game_, {Entry::kWindowsProgram, Entry::kProgram}, true);
+  // Decoys where only an empty or a relative PATH entry would find them,
+  // a folder and a file that may not be run where an absolute entry looks.
+  fs::create_directories(game_ + "/bin");
+  ASSERT_TRUE(WriteFile(game_ + "/wine", DecoyScript(), true));
+  ASSERT_TRUE(WriteFile(game_ + "/bin/wine", DecoyScript(), true));
+  fs::create_directories(root_ + "/folder-bin/wine");
+  fs::create_directories(root_ + "/plain-file-bin");
+  ASSERT_TRUE(WriteFile(root_ + "/plain-file-bin/wine", DecoyScript(), false));
+  fs::create_directories(root_ + "/empty-bin");
+  std::string path = GetParam().path;
+  for (std::size_t at; (at = path.find("<root>")) != std::string::npos;) {
+    path.replace(at, 6, root_);
+  }
+  ASSERT_NO_FATAL_FAILURE(StartLauncher({{"PATH", path}}));
+  ClickControl(ControlId::kCommand1);
+  ExpectErrorBoxThenFailingEnd(
+      "Could not start \"distr/eduke32.exe\": it is a Windows program, and "
+      "Wine is not installed (Debian, Ubuntu: sudo apt install wine)");
+  EXPECT_EQ(ReadFile(decoy_mark_).value_or(""), "")
+      << "a program that PATH does not name for sure was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NoWineTest,
+    ::testing::Values(
+        NoWineCase{"NoWineOnPath", "<root>/empty-bin"},
+        NoWineCase{"WineOnlyBehindEmptyAndRelativeEntries",
+                   ":bin:./bin::<root>/empty-bin:"},
+        NoWineCase{"WineOnPathIsAFolderOrNotExecutable",
+                   "<root>/folder-bin:<root>/plain-file-bin"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- A hostile start -----------------------------------------------------
+
+// A desktop or a service manager may start the launcher with standard
+// input, output or error closed. The window must open all the same, and a
+// tool must get three open standard descriptors, the closed ones on
+// /dev/null, and never the launcher's connection to the display.
+struct ClosedDescriptors {
+  const char* name;
+  std::vector<int> fds;
+};
+
+void PrintTo(const ClosedDescriptors& c, std::ostream* out) { *out << c.name; }
+
+class ClosedDescriptorsTest
+    : public LauncherTest,
+      public ::testing::WithParamInterface<ClosedDescriptors> {};
+
+TEST_P(ClosedDescriptorsTest, WindowOpensAndToolGetsThreeDescriptors) {
+  MakeGameFolder(game_, kBothTools, true);
+  StartOptions options;
+  options.closed_standard_fds = GetParam().fds;
+  ASSERT_NO_FATAL_FAILURE(StartLauncher({}, "", options));
+  ClickControl(ControlId::kCommand1);
+
+  const std::optional<ToolRecord> record = WaitForToolRecord();
+  ASSERT_TRUE(record) << "the tool did not run";
+  EXPECT_EQ(record->standard_fds, "0 1 2 ");
+  EXPECT_EQ(record->extra_fds, "") << "descriptors leaked into the tool";
+  // The tool lingers, so its descriptors can be looked at from outside.
+  for (const int fd : GetParam().fds) {
+    EXPECT_EQ(DescriptorTarget(record->pid, fd).value_or("closed"),
+              "/dev/null")
+        << "the tool's descriptor " << fd;
+  }
+  const std::optional<int> status = launcher_->WaitForEnd();
+  EXPECT_TRUE(Exited(status, true))
+      << "the launcher ended with " << Describe(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closed, ClosedDescriptorsTest,
+    ::testing::Values(ClosedDescriptors{"Input", {0}},
+                      ClosedDescriptors{"Output", {1}},
+                      ClosedDescriptors{"Error", {2}},
+                      ClosedDescriptors{"AllThree", {0, 1, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a display to show the window on, one line on standard error
+// says so, and the launcher ends with status 1: no abort, no core file.
+enum class DisplaySetting { kNeitherSet, kNoXServer, kNoWaylandServer };
+
+struct NoDisplayCase {
+  const char* name;
+  DisplaySetting display;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class NoDisplayTest : public LauncherTest,
+                      public ::testing::WithParamInterface<NoDisplayCase> {};
+
+// An X display number that no server on this machine has taken: neither
+// its lock file nor its socket exists.
+std::string UnusedDisplay() {
+  for (int number = 500;; ++number) {
+    const std::string n = std::to_string(number);
+    if (!fs::exists("/tmp/.X" + n + "-lock") &&
+        !fs::exists("/tmp/.X11-unix/X" + n)) {
+      return ":" + n;
+    }
+  }
+}
+
+TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
+  MakeGameFolder(game_, kBothTools, true);
+  EnvironmentChanges environment = {
+      {"XDG_RUNTIME_DIR", runtime_},
+      {"QT_QPA_PLATFORM", std::nullopt},
+      {"XDG_SESSION_TYPE", std::nullopt},
+      {"DISPLAY", std::nullopt},
+      {"WAYLAND_DISPLAY", std::nullopt},
+  };
+  std::string expected = "Ashveil Launcher needs a graphical desktop: ";
+  switch (GetParam().display) {
+    case DisplaySetting::kNeitherSet:
+      expected += "neither DISPLAY nor WAYLAND_DISPLAY is set";
+      break;
+    case DisplaySetting::kNoXServer: {
+      const std::string display = UnusedDisplay();
+      environment.push_back({"DISPLAY", display});
+      expected += "cannot connect to display \"" + display + "\"";
+      break;
+    }
+    case DisplaySetting::kNoWaylandServer:
+      // A Wayland session whose compositor has gone: runtime_ holds no
+      // socket of that name.
+      environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
+      environment.push_back({"QT_QPA_PLATFORM", "wayland"});
+      expected += "cannot connect to the Wayland display "
+                  "\"wayland-ashveil-gone\"";
+      break;
+  }
+  const std::string error_path = root_ + "/launcher-stderr.txt";
+  StartOptions options;
+  options.error_path = error_path;
+  std::string error;
+  launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_,
+                                    environment, log_path_, &error, options);
+  ASSERT_TRUE(launcher_) << error;
+  const std::optional<int> status = launcher_->WaitForEnd();
+  ASSERT_TRUE(status) << "the launcher still runs";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
+      << "the launcher ended with " << DescribeEnd(*status);
+  EXPECT_EQ(ReadFile(error_path).value_or(""), expected + "\n");
+  EXPECT_EQ(ReadFile(log_path_).value_or(""), "") << "on standard output";
+  for (const auto& entry : fs::directory_iterator(game_)) {
+    EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u)
+        << "a core file was written: " << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoDisplayTest,
+    ::testing::Values(NoDisplayCase{"NeitherSet", DisplaySetting::kNeitherSet},
+                      NoDisplayCase{"NoXServer", DisplaySetting::kNoXServer},
+                      NoDisplayCase{"NoWaylandServer", DisplaySetting::kNoWaylandServer}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Which tool buttons work -------------------------------------------
 
 // What a click on a tool button leads to.
@@ -440,8 +811,10 @@ TEST_P(DetectionTest, ClickOnToolButton) {
     case Outcome::kToolStarts: {
       const std::optional<ToolRecord> record = WaitForToolRecord();
       ASSERT_TRUE(record) << "the tool did not run";
-      ASSERT_FALSE(record->argv.empty());
-      EXPECT_EQ(record->argv.front(), ToolPathFor(c.button));
+      std::vector<std::string> expected_argv = {ToolPathFor(c.button)};
+      expected_argv.insert(expected_argv.end(), kDefaultArguments.begin(),
+                           kDefaultArguments.end());
+      EXPECT_EQ(record->argv, expected_argv);
       EXPECT_EQ(record->cwd, game_);
       const std::optional<int> status = launcher_->WaitForEnd();
       EXPECT_TRUE(Exited(status, true))
@@ -473,6 +846,8 @@ TEST_P(DetectionTest, ClickOnToolButton) {
       ExpectErrorBoxThenFailingEnd(c.message);
       break;
   }
+  EXPECT_EQ(ReadFile(decoy_mark_).value_or(""), "")
+      << "a program in the working directory was started";
 }
 
 constexpr ToolsFolder kEngineOnly = {Entry::kProgram, Entry::kAbsent};
@@ -521,6 +896,17 @@ INSTANTIATE_TEST_SUITE_P(
         // launcher was started from.
         DetectionCase{"ToolsBesideLauncherStartFromAnotherFolder", kBothTools,
                       kNoTools, kPlay, Outcome::kToolStarts, ""},
+        // A working directory with a distr/ of its own, as a terminal in
+        // another game's folder has: its programs are never started.
+        DetectionCase{"DecoysInWorkingDirectoryNeverRunPlay", kBothTools,
+                      ToolsFolder{Entry::kDecoy, Entry::kDecoy}, kPlay,
+                      Outcome::kToolStarts, ""},
+        DetectionCase{"DecoysInWorkingDirectoryNeverRunMapster", kBothTools,
+                      ToolsFolder{Entry::kDecoy, Entry::kDecoy}, kMapster,
+                      Outcome::kToolStarts, ""},
+        DetectionCase{"OnlyDecoysInWorkingDirectoryAreNotFound", kNoTools,
+                      ToolsFolder{Entry::kDecoy, Entry::kDecoy}, kPlay,
+                      Outcome::kNothing, ""},
         DetectionCase{"ToolsOnlyInWorkingDirectoryAreNotFound", kNoTools,
                       kBothTools, kPlay, Outcome::kNothing, ""}),
     [](const auto& info) { return std::string(info.param.name); });

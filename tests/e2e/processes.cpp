@@ -50,15 +50,19 @@ std::vector<std::string> ChangedEnvironment(const EnvironmentChanges& changes) {
 std::unique_ptr<StartedProcess> StartedProcess::Start(
     const std::string& program, const std::string& working_directory,
     const EnvironmentChanges& changes, const std::string& log_path,
-    std::string* error) {
+    std::string* error, const StartOptions& options,
+    const std::vector<std::string>& arguments) {
   const std::vector<std::string> environment = ChangedEnvironment(changes);
   std::vector<char*> envp;
   for (const std::string& entry : environment) {
     envp.push_back(const_cast<char*>(entry.c_str()));
   }
   envp.push_back(nullptr);
-  std::string argv0 = program;
-  char* argv[] = {argv0.data(), nullptr};
+  std::vector<std::string> argv_text = {program};
+  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : argv_text) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -67,13 +71,22 @@ std::unique_ptr<StartedProcess> StartedProcess::Start(
                                    O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_path.c_str(),
                                    O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (options.error_path.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                     options.error_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  for (const int fd : options.closed_standard_fds) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
   // The test's own X connection and files are none of the launcher's
   // business; what the launcher passes on to a tool is then its own doing.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
   const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr,
-                                 argv, envp.data());
+                                 argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (result != 0) {
     *error = "could not start " + program + ": " + std::strerror(result);
@@ -156,6 +169,29 @@ std::vector<ProcessInfo> ChildrenOf(pid_t parent) {
   }
   closedir(proc);
   return children;
+}
+
+std::optional<std::string> DescriptorTarget(pid_t pid, int fd) {
+  const std::string link =
+      "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  char target[4096];
+  const ssize_t length = readlink(link.c_str(), target, sizeof target);
+  if (length < 0) return std::nullopt;
+  return std::string(target, static_cast<std::size_t>(length));
+}
+
+std::vector<std::string> EnvironmentOf(pid_t pid) {
+  std::vector<std::string> entries;
+  const std::string text =
+      ReadFile("/proc/" + std::to_string(pid) + "/environ").value_or("");
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\0', begin);
+    if (end == std::string::npos) end = text.size();
+    entries.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return entries;
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {

@@ -16,17 +16,28 @@ namespace ashveil::e2e {
 using EnvironmentChanges =
     std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+// How a program is started beyond its environment.
+struct StartOptions {
+  // The standard descriptors (0, 1, 2) it starts without, as when a
+  // desktop or a service manager starts a program with them closed.
+  std::vector<int> closed_standard_fds;
+  // Where its standard error goes; empty: into the log with its output.
+  std::string error_path;
+};
+
 // A program started by the test. Whatever happens to the test, the
 // destructor ends it if it still runs and collects its exit.
 class StartedProcess {
  public:
-  // Starts `program` by its path, without arguments, in
-  // `working_directory`; its standard output and error go to `log_path`.
-  // Returns nothing and fills `error` when the start fails.
+  // Starts `program` by its path, with `arguments` after argv[0], in
+  // `working_directory`; its standard output and error go to `log_path`,
+  // standard input reads /dev/null. Returns nothing and fills `error` when
+  // the start fails.
   static std::unique_ptr<StartedProcess> Start(
       const std::string& program, const std::string& working_directory,
       const EnvironmentChanges& changes, const std::string& log_path,
-      std::string* error);
+      std::string* error, const StartOptions& options = StartOptions(),
+      const std::vector<std::string>& arguments = {});
 
   ~StartedProcess();
   StartedProcess(const StartedProcess&) = delete;
@@ -72,6 +83,13 @@ struct ProcessInfo {
 std::vector<ProcessInfo> ChildrenOf(pid_t parent);
 // The state letter of `pid`, or nothing when there is no such process.
 std::optional<char> ProcessState(pid_t pid);
+
+// What descriptor `fd` of process `pid` refers to ("/dev/null",
+// "socket:[123]"), or nothing when it is closed.
+std::optional<std::string> DescriptorTarget(pid_t pid, int fd);
+
+// The environment of process `pid`, one "NAME=value" entry each.
+std::vector<std::string> EnvironmentOf(pid_t pid);
 
 // Whole-file helpers; a missing file reads as nothing.
 std::optional<std::string> ReadFile(const std::string& path);

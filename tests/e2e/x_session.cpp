@@ -5,7 +5,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace ashveil::e2e {
@@ -221,6 +225,75 @@ void XSession::SendToWindowManager(Window window, const char* message_type,
   XFlush(display_);
 }
 
+bool XSession::WaitForWindowManager() {
+  // openbox claims the screen (_NET_SUPPORTING_WM_CHECK, which
+  // with-display waits for) a moment before it has finished starting. A
+  // map request that reaches it in that moment is read into its queue and
+  // left there while openbox sleeps until more input comes; the window
+  // stays unmapped in the root, with no WM_STATE. A window mapped at once
+  // after the claim waits like that every time (openbox's debug log shows
+  // it managed only when the next request wakes openbox up); the
+  // launcher's window, mapped a little later, waited so now and then on a
+  // loaded machine, where openbox's start takes longer, and nothing woke
+  // openbox before the test's deadline. So the test maps windows of its
+  // own, a fresh one each second, until openbox has framed one: each new
+  // request wakes it, and once it has framed one it is past its start.
+  return PollUntil([&] {
+    const Window probe =
+        XCreateSimpleWindow(display_, root_, 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display_, probe);
+    XFlush(display_);
+    const bool framed = PollUntil(
+        [&] {
+          Window root = None, parent = None;
+          Window* raw_children = nullptr;
+          unsigned int count = 0;
+          if (!XQueryTree(display_, probe, &root, &parent, &raw_children,
+                          &count)) {
+            return false;
+          }
+          std::unique_ptr<Window, XFreeDeleter> children(raw_children);
+          return parent != root_ && Viewable(probe);
+        },
+        std::chrono::seconds(1));
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return framed;
+  });
+}
+
+std::string XSession::DescribeMapping(Window window) {
+  static const char* const kStates[] = {"unmapped", "unviewable", "viewable"};
+  std::string text;
+  for (Window at = window; at != None && at != root_;) {
+    XWindowAttributes attributes = {};
+    if (!XGetWindowAttributes(display_, at, &attributes)) {
+      text += "gone";
+      break;
+    }
+    text += std::string(kStates[attributes.map_state]) + " in ";
+    Window root = None, parent = None;
+    Window* raw_children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, at, &root, &parent, &raw_children, &count)) {
+      break;
+    }
+    std::unique_ptr<Window, XFreeDeleter> children(raw_children);
+    at = parent;
+  }
+  text += "root; WM_STATE " +
+          std::to_string(LongProperty(window, "WM_STATE").empty()
+                             ? -1
+                             : LongProperty(window, "WM_STATE").front());
+  const std::vector<long> check =
+      LongProperty(root_, "_NET_SUPPORTING_WM_CHECK");
+  text += check.empty() ? "; no window manager has claimed the screen"
+          : Exists(static_cast<Window>(check.front()))
+              ? "; a window manager runs"
+              : "; the window manager has gone";
+  return text;
+}
+
 bool XSession::Activate(Window window) {
   auto active = [&] {
     const std::vector<long> value = LongProperty(root_, "_NET_ACTIVE_WINDOW");
@@ -283,6 +356,27 @@ void XSession::Type(const std::string& text) {
     const bool shifted = XkbKeycodeToKeysym(display_, keycode, 0, 0) != keysym;
     TapKeycode(keycode, shifted);
   }
+}
+
+bool XSession::PixelIsLight(Window window, Point inner) {
+  XImage* image =
+      XGetImage(display_, window, inner.x, inner.y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  const auto channel = [&](unsigned long mask) {
+    unsigned long value = pixel;
+    if (mask == 0) return 0ul;
+    while ((mask & 1) == 0) {
+      mask >>= 1;
+      value >>= 1;
+    }
+    return (value & mask) * 255 / mask;
+  };
+  const bool light = channel(image->red_mask) > 192 &&
+                     channel(image->green_mask) > 192 &&
+                     channel(image->blue_mask) > 192;
+  XDestroyImage(image);
+  return light;
 }
 
 std::optional<Point> XSession::WaitForDarkPixel(Window window) {
@@ -373,5 +467,80 @@ std::optional<std::string> XSession::ReadSelection(
 }
 
 void XSession::Sync() { XSync(display_, False); }
+
+SelectionServer::SelectionServer(const char* selection, std::string text)
+    : text_(std::move(text)) {
+  display_ = XOpenDisplay(nullptr);
+  if (display_ == nullptr) return;
+  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                1, 1, 0, 0, 0);
+  selection_ = XInternAtom(display_, selection, False);
+  XSetSelectionOwner(display_, selection_, window_, CurrentTime);
+  owned_ = XGetSelectionOwner(display_, selection_) == window_;
+  // From here on only the serving thread uses the connection, so Xlib
+  // needs no locking (XInitThreads) for it.
+  thread_ = std::thread([this] { Serve(); });
+}
+
+SelectionServer::~SelectionServer() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+void SelectionServer::Serve() {
+  while (!stop_) {
+    while (XPending(display_) > 0) {
+      XEvent event = {};
+      XNextEvent(display_, &event);
+      if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+    }
+    pollfd connection = {ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, 20);
+  }
+}
+
+void SelectionServer::Answer(const XSelectionRequestEvent& request) {
+  const auto atom = [&](const char* name) {
+    return XInternAtom(display_, name, False);
+  };
+  const Atom targets = atom("TARGETS");
+  const Atom text_targets[] = {atom("UTF8_STRING"),
+                               atom("text/plain;charset=utf-8"),
+                               atom("text/plain"), XA_STRING};
+  // An old requestor names no property; the answer then goes into the
+  // property named like the target (ICCCM 2.2).
+  const Atom property =
+      request.property == None ? request.target : request.property;
+  bool answered = false;
+  if (request.target == targets) {
+    std::vector<Atom> offered = {targets};
+    offered.insert(offered.end(), std::begin(text_targets),
+                   std::end(text_targets));
+    XChangeProperty(display_, request.requestor, property, XA_ATOM, 32,
+                    PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(offered.data()),
+                    static_cast<int>(offered.size()));
+    answered = true;
+  } else if (std::find(std::begin(text_targets), std::end(text_targets),
+                       request.target) != std::end(text_targets)) {
+    XChangeProperty(display_, request.requestor, property, request.target, 8,
+                    PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text_.data()),
+                    static_cast<int>(text_.size()));
+    answered = true;
+    ++texts_handed_out_;
+  }
+  XEvent reply = {};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = display_;
+  reply.xselection.requestor = request.requestor;
+  reply.xselection.selection = request.selection;
+  reply.xselection.target = request.target;
+  reply.xselection.property = answered ? property : None;
+  reply.xselection.time = request.time;
+  XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+  XFlush(display_);
+}
 
 }  // namespace ashveil::e2e

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -90,6 +91,14 @@ class XSession {
   // WM_CLASS: the instance name, then the class name.
   std::vector<std::string> WmClass(Window window);
 
+  // Waits until the window manager frames a window of the test's own,
+  // which shows that it has finished starting and handles every request.
+  bool WaitForWindowManager();
+
+  // For failure messages: how `window` and the frames around it stand on
+  // the server ("unmapped in root"), and whether a window manager runs.
+  std::string DescribeMapping(Window window);
+
   // Asks the window manager to focus `window` and waits until it has.
   bool Activate(Window window);
   // Sends the window manager a client message about `window`, as pagers
@@ -105,6 +114,10 @@ class XSession {
                 const std::vector<const char*>& modifiers = {});
   // Types printable ASCII text on the US keyboard map of Xvfb.
   void Type(const std::string& text);
+
+  // Whether the pixel at `inner` (relative to the window's inner area) is
+  // nearly white.
+  bool PixelIsLight(Window window, Point inner);
 
   // The topmost pixel of `window` that is nearly black, waiting until the
   // window has drawn one; in root-window coordinates.
@@ -135,6 +148,37 @@ class XSession {
   Display* display_ = nullptr;
   Window root_ = None;
   Window selection_claim_ = None;
+};
+
+// Owns an X selection ("CLIPBOARD") holding a text, as a program the
+// player copied from does, and hands the text to every program that asks
+// for it. It answers on a connection and a thread of its own, because the
+// asking program (the launcher pasting) waits for the answer while the
+// test itself waits for the launcher.
+class SelectionServer {
+ public:
+  SelectionServer(const char* selection, std::string text);
+  ~SelectionServer();
+  SelectionServer(const SelectionServer&) = delete;
+  SelectionServer& operator=(const SelectionServer&) = delete;
+
+  // False when the display could not be opened or the selection not taken.
+  bool ok() const { return owned_; }
+  // How many requests for the text it has answered.
+  int texts_handed_out() const { return texts_handed_out_; }
+
+ private:
+  void Serve();
+  void Answer(const XSelectionRequestEvent& request);
+
+  Display* display_ = nullptr;
+  Window window_ = None;
+  Atom selection_ = None;
+  std::string text_;
+  bool owned_ = false;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> texts_handed_out_{0};
+  std::thread thread_;
 };
 
 }  // namespace ashveil::e2e
