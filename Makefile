@@ -1,5 +1,6 @@
 # Ashveil Launcher: the commands a newcomer needs.
 #   make run      build and start the launcher in a demo game folder
+#   make run-wine the same with Windows stand-in tools, started through Wine
 #   make test     build everything (Linux and Windows) and run every test
 #   make build    build the Linux launcher: build/linux/ashveil-launcher
 #   make windows  cross-build build/windows/Ashveil Launcher.exe
@@ -56,6 +57,29 @@ demo: build
 
 run: demo
 	cd $(DEMO_DIR) && ./ashveil-launcher
+
+# The same flow with Windows tools: build/demo-wine's distr/ holds the
+# MinGW-built stand-in, which the launcher starts through Wine when Play or
+# Mapster32 is clicked, in a Wine prefix of the demo's own (Wine makes it at
+# the first click, after the launcher has ended). The stand-in writes what
+# its C runtime received to tool-record.txt, shown here once it has run.
+DEMO_WINE_DIR := build/demo-wine
+WINDOWS_STAND_IN := build/windows/tests/windows/stand_in_tool.exe
+.PHONY: demo-wine run-wine
+demo-wine: build windows
+	mkdir -p $(DEMO_WINE_DIR)/distr $(DEMO_WINE_DIR)/Data
+	cp $(LINUX_DIR)/ashveil-launcher $(DEMO_WINE_DIR)/
+	cp $(WINDOWS_STAND_IN) $(DEMO_WINE_DIR)/distr/eduke32.exe
+	cp $(WINDOWS_STAND_IN) $(DEMO_WINE_DIR)/distr/mapster32.exe
+
+run-wine: demo-wine
+	rm -f $(DEMO_WINE_DIR)/tool-record.txt
+	cd $(DEMO_WINE_DIR) && WINEPREFIX="$$PWD/wine-prefix" WINEDEBUG=-all \
+	  WINEDLLOVERRIDES="mscoree,mshtml=" \
+	  ASHVEIL_STAND_IN_RECORD="Z:$$(pwd | tr / '\\')\\tool-record.txt" ./ashveil-launcher
+	@echo "Waiting up to two minutes for the tool under Wine (a new prefix takes a while)..."
+	@for i in $$(seq 1 240); do [ -f $(DEMO_WINE_DIR)/tool-record.txt ] && break; sleep 0.5; done
+	@cat $(DEMO_WINE_DIR)/tool-record.txt 2>/dev/null || echo "No tool ran."
 
 # One ctest run covers every build: the Linux build's test tree includes the
 # Windows build's tests, which run under Wine, and the sanitiser build's.
