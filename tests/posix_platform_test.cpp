@@ -18,6 +18,7 @@
 #include "base/file_system.h"
 #include "base/runtime_error.h"
 #include "launch/process_launch.h"
+#include "tests/probe_cases.h"
 #include "tests/stand_in/record.h"
 #include "tests/start_failure.h"
 #include "web/shell_binding.h"
@@ -54,12 +55,6 @@ class TempFolder {
   fs::path path_;
 };
 
-struct ProbeCase {
-  const char* name;
-  const char* path;  // Relative to the fixture folder.
-  Probe expected;
-};
-
 class ProbeFileCases : public testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
@@ -77,19 +72,12 @@ TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixture, ProbeFileCases,
-    testing::Values(
-        ProbeCase{"RegularFile", "distr/eduke32.exe", Probe::kFound},
-        ProbeCase{"LinkToAFileCounts", "distr/link.exe", Probe::kFound},
-        ProbeCase{"DoubleSeparatorIsTheSamePlace", "distr//eduke32.exe",
-                  Probe::kFound},
-        ProbeCase{"Missing", "distr/mapster32.exe", Probe::kNotFound},
-        ProbeCase{"MissingFolder", "nothing/eduke32.exe", Probe::kNotFound},
-        ProbeCase{"FolderNamedLikeTool", "distr/folder.exe",
-                  Probe::kNotFound},
-        ProbeCase{"DanglingLink", "distr/dangling.exe", Probe::kNotFound},
-        ProbeCase{"PathThroughAFile", "distr/eduke32.exe/x.exe",
-                  Probe::kNotFound},
-        ProbeCase{"LinkLoopIsAFailedTest", "distr/loop.exe", Probe::kFailed}),
+    // The shared table (tests/probe_cases.h), then what links add.
+    testing::ValuesIn(ProbeCases({
+        {"LinkToAFileCounts", "distr/link.exe", Probe::kFound},
+        {"DanglingLink", "distr/dangling.exe", Probe::kNotFound},
+        {"LinkLoopIsAFailedTest", "distr/loop.exe", Probe::kFailed},
+    })),
     [](const testing::TestParamInfo<ProbeCase>& info) {
       return std::string(info.param.name);
     });

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "launch/command_line.h"
 #include "launch/process_launch.h"
 #include "launch/tool_table.h"
+#include "tests/probe_cases.h"
 #include "tests/start_failure.h"
 #include "tests/split_cases.h"
 #include "web/links.h"
@@ -43,12 +46,6 @@ void CreateFileWithText(const fs::path& path, const std::string& text) {
   CloseHandle(file);
 }
 
-struct ProbeCase {
-  const char* name;
-  std::string path;  // Relative to the fixture folder, "\" separated.
-  Probe expected;
-};
-
 class ProbeFileCases : public testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
@@ -58,24 +55,19 @@ TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
   std::ofstream(root / "distr" / "eduke32.exe") << "engine";
   fs::create_directory(root / "distr" / "folder.exe");
   const ProbeCase& c = GetParam();
-  EXPECT_EQ(ProbeFile(Utf8(root.wstring()) + "\\" + c.path), c.expected)
-      << c.path;
+  std::string path = c.path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  EXPECT_EQ(ProbeFile(Utf8(root.wstring()) + "\\" + path), c.expected) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixture, ProbeFileCases,
-    testing::Values(
-        ProbeCase{"RegularFile", "distr\\eduke32.exe", Probe::kFound},
-        ProbeCase{"DoubleSeparatorIsTheSamePlace", "\\distr\\eduke32.exe",
-                  Probe::kFound},
-        ProbeCase{"Missing", "distr\\mapster32.exe", Probe::kNotFound},
-        ProbeCase{"MissingFolder", "nothing\\eduke32.exe", Probe::kNotFound},
-        ProbeCase{"FolderNamedLikeTool", "distr\\folder.exe",
-                  Probe::kNotFound},
-        ProbeCase{"PathThroughAFile", "distr\\eduke32.exe\\x.exe",
-                  Probe::kNotFound},
-        ProbeCase{"NameTheSystemCannotTakeIsAFailedTest",
-                  "distr\\ed<uke>32.exe", Probe::kFailed}),
+    // The shared table (tests/probe_cases.h), then a name with characters
+    // Windows does not allow in one.
+    testing::ValuesIn(ProbeCases({
+        {"NameTheSystemCannotTakeIsAFailedTest", "distr/ed<uke>32.exe",
+         Probe::kFailed},
+    })),
     [](const testing::TestParamInfo<ProbeCase>& info) {
       return std::string(info.param.name);
     });
@@ -153,10 +145,13 @@ class StartProcessTest : public testing::Test {
   Record Start(const std::string& command_line) {
     fs::remove(record_);
     // Under heavy load Wine's process creation now and then fails with
-    // ERROR_INTERNAL_ERROR before the new process exists (seen once in a
-    // busy ctest -j run, in a loop of twenty starts). That says nothing
-    // about the command line, so that one error is tried again, twice at
-    // most; any other failure fails the test at once.
+    // ERROR_INTERNAL_ERROR (seen once in a busy ctest -j run, in a loop of
+    // twenty starts): Wine's NtCreateUserProcess reports it when the new
+    // process ended before it finished starting, so no stand-in of that
+    // attempt runs or writes a record, and a second attempt cannot race a
+    // first one. That says nothing about the command line, so that one
+    // error is tried again, twice at most; any other failure fails the
+    // test at once.
     const std::string internal_error = SystemErrorText(ERROR_INTERNAL_ERROR);
     for (int attempt = 1;; ++attempt) {
       try {
@@ -174,33 +169,68 @@ class StartProcessTest : public testing::Test {
   fs::path record_;
 };
 
-TEST_F(StartProcessTest, EngineGetsTheSixtyNineCharacterLineExactly) {
-  const Record record =
-      Start(BuildCommandLine(kGameEngine, kDefaultParameterLine));
-  const std::string expected =
-      "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ";
-  ASSERT_EQ(expected.size(), 69u);
-  EXPECT_EQ(record.at("command_line"), expected);
+struct DefaultLineCase {
+  const char* name;
+  const Tool* tool;
+  std::string command_line;  // Literal, as the tool must receive it.
+  std::size_t length;
+};
+
+void PrintTo(const DefaultLineCase& c, std::ostream* out) { *out << c.name; }
+
+class DefaultLine : public StartProcessTest,
+                    public testing::WithParamInterface<DefaultLineCase> {};
+
+TEST_P(DefaultLine, ReachesTheToolExactlyInTheLaunchersFolder) {
+  const DefaultLineCase& c = GetParam();
+  ASSERT_EQ(c.command_line.size(), c.length);
+  const std::string program = SplitCommandLine(c.command_line).front();
+  const Record record = Start(BuildCommandLine(*c.tool, kDefaultParameterLine));
+  EXPECT_EQ(record.at("command_line"), c.command_line);
   EXPECT_EQ(Arguments(record, "argv"),
-            (std::vector<std::string>{"distr\\eduke32.exe", "-game_dir", "Data",
-                                      "-grp", "Ashveil.grp", "-cfg",
-                                      "Data\\ashv.cfg"}));
-  // The tool runs in the launcher's working directory, not in distr.
+            (std::vector<std::string>{program, "-game_dir", "Data", "-grp",
+                                      "Ashveil.grp", "-cfg", "Data\\ashv.cfg"}));
+  // The tool runs in the launcher's folder, not in distr.
   EXPECT_EQ(Wide(record.at("cwd")), game_.path().wstring());
+  EXPECT_EQ(Wide(record.at("application_folder")),
+            (game_.path() / "distr").wstring());
   // Window style 1 arrives as SW_SHOWNORMAL.
   EXPECT_EQ(record.at("uses_show_window"), "yes");
   EXPECT_EQ(record.at("show_window"), std::to_string(SW_SHOWNORMAL));
 }
 
-TEST_F(StartProcessTest, EditorGetsTheSeventyOneCharacterLineExactly) {
-  const Record record =
-      Start(BuildCommandLine(kMapEditor, kDefaultParameterLine));
-  const std::string expected =
-      "distr\\mapster32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ";
-  ASSERT_EQ(expected.size(), 71u);
-  EXPECT_EQ(record.at("command_line"), expected);
+INSTANTIATE_TEST_SUITE_P(
+    Tools, DefaultLine,
+    testing::Values(
+        DefaultLineCase{"Engine", &kGameEngine,
+                        "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
+                        69},
+        DefaultLineCase{"Editor", &kMapEditor,
+                        "distr\\mapster32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
+                        71}),
+    [](const testing::TestParamInfo<DefaultLineCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(StartProcessTest, FromAnotherFolderTheToolFoundIsTheToolStarted) {
+  // The test runs in a folder of its own whose distr\eduke32.exe would
+  // record elsewhere; the start names the game folder's tool and folder.
+  TempFolder elsewhere;
+  fs::create_directory(elsewhere.path() / "distr");
+  fs::copy_file(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"),
+                elsewhere.path() / "distr" / "eduke32.exe");
+  const fs::path decoy_record = elsewhere.path() / "decoy-record.txt";
+  std::ofstream(elsewhere.path() / "distr" / "stand_in_record.txt")
+      << Utf8(decoy_record.wstring());
+  ASSERT_TRUE(SetCurrentDirectoryW(elsewhere.path().c_str()));
+  const std::string line = BuildCommandLine(kGameEngine, kDefaultParameterLine);
+  const Record record = Start(line);
+  EXPECT_EQ(record.at("command_line"), line);
+  EXPECT_EQ(Wide(record.at("cwd")), game_.path().wstring());
   EXPECT_EQ(Wide(record.at("application_folder")),
             (game_.path() / "distr").wstring());
+  EXPECT_FALSE(fs::exists(decoy_record));
+  SetCurrentDirectoryW(saved_cwd_.c_str());
 }
 
 TEST_F(StartProcessTest, LinesReachTheToolExactlyAsBuilt) {

@@ -1,0 +1,50 @@
+#ifndef ASHVEIL_TESTS_PROBE_CASES_H_
+#define ASHVEIL_TESTS_PROBE_CASES_H_
+
+// The existence test's answers for the places both systems have, as one
+// table for the Linux and the Windows platform tests, so that the two
+// cannot drift apart. Each platform test builds the same folder first:
+// distr/eduke32.exe, a file, and distr/folder.exe, a folder. Each may add
+// cases of its own (links on Linux, names Windows cannot take).
+
+#include <ostream>
+#include <vector>
+
+#include "base/file_system.h"
+
+namespace ashveil {
+
+struct ProbeCase {
+  const char* name;
+  // Relative to the fixture folder, with "/" between names; the Windows
+  // test writes "\" instead.
+  const char* path;
+  Probe expected;
+};
+
+inline void PrintTo(const ProbeCase& c, std::ostream* out) {
+  *out << c.name << " (" << c.path << ")";
+}
+
+inline const std::vector<ProbeCase>& SharedProbeCases() {
+  static const std::vector<ProbeCase> cases = {
+      {"RegularFile", "distr/eduke32.exe", Probe::kFound},
+      {"DoubleSeparatorIsTheSamePlace", "distr//eduke32.exe", Probe::kFound},
+      {"Missing", "distr/mapster32.exe", Probe::kNotFound},
+      {"MissingFolder", "nothing/eduke32.exe", Probe::kNotFound},
+      {"FolderNamedLikeTool", "distr/folder.exe", Probe::kNotFound},
+      {"PathThroughAFile", "distr/eduke32.exe/x.exe", Probe::kNotFound},
+  };
+  return cases;
+}
+
+// The shared cases followed by a platform's own.
+inline std::vector<ProbeCase> ProbeCases(const std::vector<ProbeCase>& own) {
+  std::vector<ProbeCase> cases = SharedProbeCases();
+  cases.insert(cases.end(), own.begin(), own.end());
+  return cases;
+}
+
+}  // namespace ashveil
+
+#endif  // ASHVEIL_TESTS_PROBE_CASES_H_
