@@ -14,24 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/print_escaped.h"
 #include "launch/command_line.h"
 #include "launch/tool_table.h"
 
 namespace {
 
-void PrintEscaped(const char* label, std::string_view text) {
-  std::fprintf(stderr, "%s\"", label);
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      std::fprintf(stderr, "\\%c", c);
-    } else if (c >= 0x20 && c < 0x7f) {
-      std::fputc(c, stderr);
-    } else {
-      std::fprintf(stderr, "\\x%02x", c);
-    }
-  }
-  std::fprintf(stderr, "\"\n");
-}
+using ashveil::fuzz::PrintEscaped;
 
 [[noreturn]] void Fail(const char* what, const ashveil::Tool& tool,
                        std::string_view parameter_line,

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/print_escaped.h"
 #include "launch/command_line.h"
 
 namespace {
@@ -178,19 +179,7 @@ Argv ArgvFromBytes(std::string_view bytes) {
   return argv;
 }
 
-void PrintEscaped(const char* label, std::string_view text) {
-  std::fprintf(stderr, "%s\"", label);
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      std::fprintf(stderr, "\\%c", c);
-    } else if (c >= 0x20 && c < 0x7f) {
-      std::fputc(c, stderr);
-    } else {
-      std::fprintf(stderr, "\\x%02x", c);
-    }
-  }
-  std::fprintf(stderr, "\"\n");
-}
+using ashveil::fuzz::PrintEscaped;
 
 void PrintArgv(const char* label, const Argv& argv) {
   std::fprintf(stderr, "%s (%zu):\n", label, argv.size());

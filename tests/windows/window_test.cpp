@@ -139,14 +139,7 @@ void ClickWithMouse(HWND control, int clicks = 1) {
   GetWindowRect(control, &rect);
   const int x = (rect.left + rect.right) / 2;
   const int y = (rect.top + rect.bottom) / 2;
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT move = {};
-  move.type = INPUT_MOUSE;
-  move.mi.dx = (x * 65536 + width / 2) / width;
-  move.mi.dy = (y * 65536 + height / 2) / height;
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &move, sizeof(INPUT));
+  MovePointer(x, y);
   // Wine moves the X pointer on its own time; a press sent before the
   // pointer has arrived lands where it was.
   WaitUntil([&] {
