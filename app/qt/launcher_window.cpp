@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QValidator>
 
+#include <algorithm>
 #include <limits>
 
 #include "launch/command_line.h"
