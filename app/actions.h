@@ -5,10 +5,14 @@
 #include <variant>
 
 #include "app/form.h"
-#include "launch/tool_table.h"
+#include "launch/tool.h"
 #include "web/links.h"
 
 namespace ashveil {
+
+// The two tools, each started by its button and looked for at start-up.
+inline constexpr Tool kGameEngine = {"eduke32.exe", "distr\\eduke32.exe "};
+inline constexpr Tool kMapEditor = {"mapster32.exe", "distr\\mapster32.exe "};
 
 // A click that ends the launcher at once.
 struct ExitProgram {};

@@ -4,20 +4,23 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "base/runtime_error.h"
 
 namespace ashveil {
 
 Form1::Form1(FormView& view, FormSeams seams)
-    : view_(view), seams_(seams), site_opener_(seams.bind_shell) {}
+    : view_(view),
+      seams_(std::move(seams)),
+      site_opener_(seams_.bind_shell) {}
 
 void Form1::Load() {
   for (const Action& action : kActions) {
     const Tool* tool = std::get_if<Tool>(&action.what);
     if (tool == nullptr) continue;
     if (ToolUsable(*tool, seams_.detection)) {
-      view_.SetEnabled(action.control, true);
+      view_.Enable(action.control);
     } else {
       view_.SetToolTip(action.control,
                        ToolRelativePath(*tool, seams_.detection.separator) +
@@ -41,7 +44,7 @@ void Form1::Guarded(const std::function<void()>& step) {
     failure = RunTimeErrorText(std::current_exception());
   }
   view_.ShowRunTimeError(failure);
-  seams_.end_program_after_error();
+  seams_.end_program(ExitStatus::kFailure);
 }
 
 void Form1::Run(const Action& action) {
@@ -53,7 +56,7 @@ void Form1::Run(const Action& action) {
         } else if constexpr (std::is_same_v<What, Link>) {
           OpenSite(std::string(what.address()));
         } else {
-          seams_.end_program();
+          seams_.end_program(ExitStatus::kSuccess);
         }
       },
       action.what);
@@ -62,11 +65,12 @@ void Form1::Run(const Action& action) {
 void Form1::LaunchTool(const Tool& tool) {
   // The line as it is at this moment, with every edit since start-up.
   const std::string line = view_.ParameterLine();
-  StartTool(tool, seams_.detection.application_folder(),
-            seams_.detection.separator, line, seams_.start_process);
+  seams_.start_process(BuildToolCommand(tool,
+                                        seams_.detection.application_folder(),
+                                        seams_.detection.separator, line));
   // Only after a successful start: a failed one has left above, so the
   // player is told before the launcher ends.
-  seams_.end_program();
+  seams_.end_program(ExitStatus::kSuccess);
 }
 
 void Form1::OpenSite(std::string OpenURL) {

@@ -9,7 +9,7 @@
 #include "app/form.h"
 #include "app/program_end.h"
 #include "app/tool_detection.h"
-#include "launch/launch_tool.h"
+#include "launch/tool_command.h"
 #include "web/open_site.h"
 
 namespace ashveil {
@@ -21,7 +21,9 @@ class FormView {
  public:
   virtual ~FormView() = default;
 
-  virtual void SetEnabled(ControlId id, bool enabled) = 0;
+  // Makes the control usable. Only the load event calls it, once, for each
+  // tool found; nothing disables a control again.
+  virtual void Enable(ControlId id) = 0;
   // A short text the control shows when the pointer rests on it; screen
   // readers speak it as the control's description.
   virtual void SetToolTip(ControlId id, const std::string& text) = 0;
@@ -34,12 +36,12 @@ class FormView {
 };
 
 // The places where the window's behaviour reaches the system. The
-// defaults are the real ones; tests replace them with recorders.
+// defaults are the real ones; tests put in callables bound to a recorder of
+// their own (tests/recorder.h).
 struct FormSeams {
   DetectionSeams detection;
-  ProcessStarter start_process = StartProcess;
-  ProgramEnder end_program = EndProgram;
-  ProgramEnder end_program_after_error = EndProgramAfterError;
+  std::function<void(const ToolCommand& command)> start_process = StartProcess;
+  std::function<void(ExitStatus status)> end_program = EndProgram;
   ShellBinder bind_shell = BindShellExecute;
 };
 

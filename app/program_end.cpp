@@ -5,20 +5,12 @@
 
 namespace ashveil {
 
-namespace {
-
-[[noreturn]] void EndNow(int status) {
+void EndProgram(ExitStatus status) {
   // std::_Exit skips static destructors and atexit handlers, so the
   // toolkit gets no chance to run closing events on the way out. Standard
   // streams are flushed by hand because _Exit does not.
   std::fflush(nullptr);
-  std::_Exit(status);
+  std::_Exit(status == ExitStatus::kSuccess ? EXIT_SUCCESS : EXIT_FAILURE);
 }
-
-}  // namespace
-
-void EndProgram() { EndNow(EXIT_SUCCESS); }
-
-void EndProgramAfterError() { EndNow(EXIT_FAILURE); }
 
 }  // namespace ashveil

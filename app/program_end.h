@@ -3,18 +3,15 @@
 
 namespace ashveil {
 
-// How the launcher ends; the real ones are below, tests put recorders in
-// their place.
-using ProgramEnder = void (*)();
+// How the launcher's process ends: it did its job (Exit, the title bar, a
+// tool started), or it did not, after the player was shown a run-time
+// error; the status tells a script which.
+enum class ExitStatus { kSuccess, kFailure };
 
 // Ends the launcher at once: the window goes with the process, no closing
 // event is raised, nothing is asked and nothing is saved. Tools started
-// earlier are separate processes and keep running. Exit status 0.
-[[noreturn]] void EndProgram();
-
-// The same end after the player has been shown a run-time error; the exit
-// status (1) tells a script that the launcher did not do its job.
-[[noreturn]] void EndProgramAfterError();
+// earlier are separate processes and keep running.
+[[noreturn]] void EndProgram(ExitStatus status);
 
 }  // namespace ashveil
 

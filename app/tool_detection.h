@@ -1,11 +1,12 @@
 #ifndef ASHVEIL_APP_TOOL_DETECTION_H_
 #define ASHVEIL_APP_TOOL_DETECTION_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "base/file_system.h"
-#include "launch/tool_table.h"
+#include "launch/tool.h"
 
 namespace ashveil {
 
@@ -14,8 +15,8 @@ namespace ashveil {
 // A click on a tool button starts the file at the same place, so it asks
 // the same application folder.
 struct DetectionSeams {
-  std::string (*application_folder)() = ApplicationFolder;
-  Probe (*probe_file)(const std::string& path) = ProbeFile;
+  std::function<std::string()> application_folder = ApplicationFolder;
+  std::function<Probe(const std::string& path)> probe_file = ProbeFile;
   std::string_view separator = PathSeparator();
 };
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/actions.h"
 #include "fuzz/print_escaped.h"
 #include "launch/command_line.h"
-#include "launch/tool_table.h"
 
 namespace {
 

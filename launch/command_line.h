@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launch/tool_table.h"
+#include "launch/tool.h"
 
 namespace ashveil {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/actions.h"
 #include "app/form.h"
-#include "launch/tool_table.h"
 #include "tests/split_cases.h"
 
 namespace ashveil {
@@ -22,6 +22,8 @@ struct LineCase {
   const Tool* tool;
   std::string parameter_line;
   std::string command_line;  // Written out, never built.
+  // Its length as Windows counts it, in UTF-16 code units, the count that
+  // the limit on a command line's length is held against.
   std::size_t length;
 };
 
@@ -34,7 +36,7 @@ TEST_P(BuildCommandLineCases, PrefixThenTheLineExactlyAsTyped) {
   const LineCase& c = GetParam();
   const std::string line = BuildCommandLine(*c.tool, c.parameter_line);
   EXPECT_EQ(line, c.command_line);
-  EXPECT_EQ(line.size(), c.length);
+  EXPECT_EQ(Utf16Length(line), c.length);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "distr\\eduke32.exe -x \t  ", 24},
         LineCase{"NonAsciiTextPassesAsUtf8", &kGameEngine,
                  "-name \xc3\xa9t\xc3\xa9",
-                 "distr\\eduke32.exe -name \xc3\xa9t\xc3\xa9", 29}),
+                 "distr\\eduke32.exe -name \xc3\xa9t\xc3\xa9", 27}),
     [](const testing::TestParamInfo<LineCase>& info) {
       return std::string(info.param.name);
     });

@@ -10,62 +10,58 @@
 #include <vector>
 
 #include "base/runtime_error.h"
-#include "tests/recording_seams.h"
+#include "tests/recorder.h"
 
 namespace ashveil {
 namespace {
 
-using recording::recorded;
-
-// A view that notes every request in the same list as the seams, so the
-// order of what the window shows and what the launcher starts is visible.
+// A view that notes every request in the recorder's list, so the order of
+// what the window shows and what the launcher starts is visible.
 class RecordingView : public FormView {
  public:
-  void SetEnabled(ControlId id, bool enabled) override {
-    recorded.push_back(std::string(enabled ? "enable " : "disable ") +
-                       std::string(GetControl(id).name));
+  explicit RecordingView(Recorder& recorder) : recorder_(recorder) {}
+
+  void Enable(ControlId id) override {
+    recorder_.requests.push_back("enable " + std::string(GetControl(id).name));
   }
   void SetToolTip(ControlId id, const std::string& text) override {
-    recorded.push_back("tooltip " + std::string(GetControl(id).name) + ": " +
-                       text);
+    recorder_.requests.push_back("tooltip " + std::string(GetControl(id).name) +
+                                 ": " + text);
   }
   std::string ParameterLine() const override {
     ++reads;
     return line;
   }
   void ShowRunTimeError(const std::string& text) override {
-    recorded.push_back("message: " + text);
+    recorder_.requests.push_back("message: " + text);
   }
 
   std::string line = std::string(kDefaultParameterLine);
   mutable int reads = 0;
+
+ private:
+  Recorder& recorder_;
 };
-
-// What the scripted file system answers for each tested path.
-std::map<std::string, Probe> answers;
-std::vector<std::string> asked;
-
-Probe ScriptedProbe(const std::string& path) {
-  asked.push_back(path);
-  const auto it = answers.find(path);
-  return it == answers.end() ? Probe::kNotFound : it->second;
-}
 
 class FormControllerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    recording::Reset();
-    answers.clear();
-    asked.clear();
-  }
-
+  // The recorder's seams, with a scripted file system: each tested path
+  // answers as `answers_` says, or "not found", and is noted in `asked_`.
   FormSeams Seams() {
-    FormSeams seams = recording::Seams();
-    seams.detection.probe_file = ScriptedProbe;
+    FormSeams seams = recorder_.Seams();
+    seams.detection.probe_file = [this](const std::string& path) {
+      asked_.push_back(path);
+      const auto it = answers_.find(path);
+      return it == answers_.end() ? Probe::kNotFound : it->second;
+    };
     return seams;
   }
 
-  RecordingView view_;
+  Recorder recorder_;
+  const std::vector<std::string>& requests_ = recorder_.requests;
+  std::map<std::string, Probe> answers_;
+  std::vector<std::string> asked_;
+  RecordingView view_{recorder_};
   Form1 form_{view_, Seams()};
 };
 
@@ -86,12 +82,12 @@ class LoadCases : public FormControllerTest,
 
 TEST_P(LoadCases, EnablesWhatItFindsAndNamesWhatItMissed) {
   const LoadCase& c = GetParam();
-  answers[kEditorPath] = c.editor;
-  answers[kEnginePath] = c.engine;
+  answers_[kEditorPath] = c.editor;
+  answers_[kEnginePath] = c.engine;
   form_.Load();
-  EXPECT_EQ(recorded, c.requests);
+  EXPECT_EQ(requests_, c.requests);
   // The editor is looked for first, then the engine, each exactly once.
-  EXPECT_EQ(asked, (std::vector<std::string>{kEditorPath, kEnginePath}));
+  EXPECT_EQ(asked_, (std::vector<std::string>{kEditorPath, kEnginePath}));
 }
 
 const char kEditorMissing[] =
@@ -117,114 +113,118 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-const char kPlayDefault[] =
-    "start /games/ashveil/distr/eduke32.exe [distr\\eduke32.exe -game_dir "
-    "Data -grp Ashveil.grp -cfg Data\\ashv.cfg ] in /games/ashveil style 1";
-
-TEST_F(FormControllerTest, PlayStartsTheEngineFoundBesideTheLauncherThenEnds) {
-  form_.Click(ControlId::kCommand1);
-  EXPECT_EQ(recorded, (std::vector<std::string>{kPlayDefault, "end"}));
-  EXPECT_EQ(view_.reads, 1);
-}
-
-TEST_F(FormControllerTest, MapsterUsesTheLineAsItIsAtTheClick) {
-  view_.line = "-map e1l1.map";
-  form_.Click(ControlId::kCommand2);
-  EXPECT_EQ(recorded,
-            (std::vector<std::string>{
-                "start /games/ashveil/distr/mapster32.exe "
-                "[distr\\mapster32.exe -map e1l1.map] in /games/ashveil style 1",
-                "end"}));
-}
-
 TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
-  recording::start_failure = "No such file or directory";
+  recorder_.start_failure = RuntimeError("Could not start \"distr/eduke32.exe\"",
+                                         "No such file or directory");
   form_.Click(ControlId::kCommand1);
-  EXPECT_EQ(recorded,
-            (std::vector<std::string>{
-                "message: Could not start "
-                "\"/games/ashveil/distr/eduke32.exe\": No such file or "
-                "directory",
-                "end after error"}));
+  EXPECT_EQ(requests_, (std::vector<std::string>{
+                           "message: Could not start \"distr/eduke32.exe\": "
+                           "No such file or directory",
+                           "end after error"}));
 }
 
-// Lines at and around the most Windows takes: 32,766 UTF-16 code units
-// with the engine's 18-character prefix.
-struct LengthCase {
+// A click on a tool button: the line at that moment, behind the tool's
+// prefix, or, for a line Windows could not take (32,766 UTF-16 code units
+// with the engine's 18-character prefix, the editor's 20), the message
+// with both numbers and the end.
+struct ToolClickCase {
   const char* name;
+  ControlId control;
   std::string line;
   std::vector<std::string> requests;  // Empty: the start with the line.
 };
 
-void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ToolClickCase& c, std::ostream* out) { *out << c.name; }
 
-class LengthCases : public FormControllerTest,
-                    public testing::WithParamInterface<LengthCase> {};
+class ToolClicks : public FormControllerTest,
+                   public testing::WithParamInterface<ToolClickCase> {};
 
-TEST_P(LengthCases, ALineWindowsCouldNotTakeIsRefusedWithBothNumbers) {
-  const LengthCase& c = GetParam();
+TEST_P(ToolClicks, StartTheToolWithTheLineAsItIsOrSayWhyNot) {
+  const ToolClickCase& c = GetParam();
   view_.line = c.line;
-  form_.Click(ControlId::kCommand1);
+  form_.Click(c.control);
   std::vector<std::string> expected = c.requests;
   if (expected.empty()) {
-    expected = {"start /games/ashveil/distr/eduke32.exe "
-                "[distr\\eduke32.exe " + c.line + "] in /games/ashveil style 1",
+    const std::string tool =
+        c.control == ControlId::kCommand1 ? "eduke32.exe" : "mapster32.exe";
+    expected = {"start /games/ashveil/distr/" + tool + " [distr\\" + tool +
+                    " " + c.line + "] in /games/ashveil style 1",
                 "end"};
   }
-  EXPECT_EQ(recorded, expected);
+  EXPECT_EQ(requests_, expected);
+  EXPECT_EQ(view_.reads, 1);
 }
 
 const char kFire[] = "\xf0\x9f\x94\xa5";  // Beyond U+FFFF: two code units.
 
+const char kOneTooMany[] =
+    "the command line is 32,767 characters long, and Windows takes at most "
+    "32,766; shorten the parameter line by 1 character";
+
 INSTANTIATE_TEST_SUITE_P(
-    Lengths, LengthCases,
+    Lines, ToolClicks,
     testing::Values(
-        LengthCase{"TheLongestLineStarts", std::string(32748, 'x'), {}},
-        LengthCase{"OneMoreIsRefused",
-                   std::string(32749, 'x'),
-                   {"message: Could not start \"distr/eduke32.exe\": the "
-                    "command line is 32,767 characters long, and Windows "
-                    "takes at most 32,766; shorten the parameter line by 1 "
-                    "character",
-                    "end after error"}},
+        ToolClickCase{"PlayStartsTheEngineFoundBesideTheLauncherThenEnds",
+                      ControlId::kCommand1,
+                      std::string(kDefaultParameterLine),
+                      {"start /games/ashveil/distr/eduke32.exe "
+                       "[distr\\eduke32.exe -game_dir Data -grp Ashveil.grp "
+                       "-cfg Data\\ashv.cfg ] in /games/ashveil style 1",
+                       "end"}},
+        ToolClickCase{"MapsterUsesTheLineAsItIsAtTheClick",
+                      ControlId::kCommand2,
+                      "-map e1l1.map",
+                      {"start /games/ashveil/distr/mapster32.exe "
+                       "[distr\\mapster32.exe -map e1l1.map] in "
+                       "/games/ashveil style 1",
+                       "end"}},
+        ToolClickCase{"TheLongestLineStarts", ControlId::kCommand1,
+                      std::string(32748, 'x'), {}},
+        ToolClickCase{"OneMoreIsRefused",
+                      ControlId::kCommand1,
+                      std::string(32749, 'x'),
+                      {std::string("message: Could not start "
+                                   "\"distr/eduke32.exe\": ") +
+                           kOneTooMany,
+                       "end after error"}},
         // The ellipsis is three bytes in UTF-8 and one code unit in UTF-16.
-        LengthCase{"ThreeByteCharactersCountOnce",
-                   std::string(32745, 'x') +
-                       "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6",
-                   {}},
-        LengthCase{"CharactersBeyondTheBasicPlaneCountTwice",
-                   std::string(32747, 'x') + kFire,
-                   {"message: Could not start \"distr/eduke32.exe\": the "
-                    "command line is 32,767 characters long, and Windows "
-                    "takes at most 32,766; shorten the parameter line by 1 "
-                    "character",
-                    "end after error"}},
-        LengthCase{"FarTooLongSaysByHowMuch",
-                   std::string(100000, 'x'),
-                   {"message: Could not start \"distr/eduke32.exe\": the "
-                    "command line is 100,018 characters long, and Windows "
-                    "takes at most 32,766; shorten the parameter line by "
-                    "67,252 characters",
-                    "end after error"}}),
-    [](const testing::TestParamInfo<LengthCase>& info) {
+        ToolClickCase{"ThreeByteCharactersCountOnce", ControlId::kCommand1,
+                      std::string(32745, 'x') +
+                          "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6",
+                      {}},
+        ToolClickCase{"CharactersBeyondTheBasicPlaneCountTwice",
+                      ControlId::kCommand1,
+                      std::string(32747, 'x') + kFire,
+                      {std::string("message: Could not start "
+                                   "\"distr/eduke32.exe\": ") +
+                           kOneTooMany,
+                       "end after error"}},
+        ToolClickCase{"FarTooLongSaysByHowMuch",
+                      ControlId::kCommand1,
+                      std::string(100000, 'x'),
+                      {"message: Could not start \"distr/eduke32.exe\": the "
+                       "command line is 100,018 characters long, and Windows "
+                       "takes at most 32,766; shorten the parameter line by "
+                       "67,252 characters",
+                       "end after error"}},
+        // The editor's prefix is two characters longer: the longest line it
+        // takes is two shorter, and a line the engine takes is one too many.
+        ToolClickCase{"TheLongestEditorLineStarts", ControlId::kCommand2,
+                      std::string(32746, 'x'), {}},
+        ToolClickCase{"TheEditorsLongerPrefixCountsToo",
+                      ControlId::kCommand2,
+                      std::string(32747, 'x'),
+                      {std::string("message: Could not start "
+                                   "\"distr/mapster32.exe\": ") +
+                           kOneTooMany,
+                       "end after error"}}),
+    [](const testing::TestParamInfo<ToolClickCase>& info) {
       return std::string(info.param.name);
     });
 
-TEST_F(FormControllerTest, TheEditorsLongerPrefixCountsToo) {
-  // 20 characters of prefix: a line the engine takes is one too many.
-  view_.line = std::string(32747, 'x');
-  form_.Click(ControlId::kCommand2);
-  EXPECT_EQ(recorded,
-            (std::vector<std::string>{
-                "message: Could not start \"distr/mapster32.exe\": the "
-                "command line is 32,767 characters long, and Windows takes "
-                "at most 32,766; shorten the parameter line by 1 character",
-                "end after error"}));
-}
-
 TEST_F(FormControllerTest, ExitEndsWithoutReadingOrStartingAnything) {
   form_.Click(ControlId::kCommand3);
-  EXPECT_EQ(recorded, (std::vector<std::string>{"end"}));
+  EXPECT_EQ(requests_, (std::vector<std::string>{"end"}));
   EXPECT_EQ(view_.reads, 0);
 }
 
@@ -232,17 +232,17 @@ TEST_F(FormControllerTest, LinkButtonsOpenTheirAddressesAndTheLauncherStays) {
   form_.Click(ControlId::kCommand4);
   form_.Click(ControlId::kCommand5);
   form_.Click(ControlId::kCommand4);
-  ASSERT_EQ(recorded.size(), 3u);
-  EXPECT_EQ(recorded[0].rfind("shell[https://www.paypal.com/cgi-bin/webscr?", 0),
+  ASSERT_EQ(requests_.size(), 3u);
+  EXPECT_EQ(requests_[0].rfind("shell[https://www.paypal.com/cgi-bin/webscr?", 0),
             0u);
-  EXPECT_EQ(recorded[1].rfind("shell[http:\\\\", 0), 0u);
-  EXPECT_EQ(recorded[2], recorded[0]);
+  EXPECT_EQ(requests_[1].rfind("shell[http:\\\\", 0), 0u);
+  EXPECT_EQ(requests_[2], requests_[0]);
   EXPECT_EQ(view_.reads, 0);
 }
 
 TEST_F(FormControllerTest, OpenSiteIsThePublicWayToTheShell) {
   form_.OpenSite("http:\\\\somewhere.example");
-  EXPECT_EQ(recorded,
+  EXPECT_EQ(requests_,
             (std::vector<std::string>{"shell[http:\\\\somewhere.example]"}));
 }
 
@@ -253,7 +253,7 @@ TEST_F(FormControllerTest, AShellThatCannotBeBoundIsShownThenTheEnd) {
   };
   Form1 form(view_, seams);
   form.Click(ControlId::kCommand5);
-  EXPECT_EQ(recorded,
+  EXPECT_EQ(requests_,
             (std::vector<std::string>{
                 "message: Could not open the web page: no shell",
                 "end after error"}));
@@ -264,7 +264,7 @@ TEST_F(FormControllerTest, ControlsWithoutAnActionDoNothing) {
        {ControlId::kPicture1, ControlId::kText1, ControlId::kLabel1}) {
     form_.Click(id);
   }
-  EXPECT_TRUE(recorded.empty());
+  EXPECT_TRUE(requests_.empty());
   EXPECT_EQ(view_.reads, 0);
 }
 
@@ -272,7 +272,7 @@ TEST_F(FormControllerTest, AStepThatFailsUnderGuardIsShownThenTheEnd) {
   form_.Guarded([] {
     throw RuntimeError("Could not create the window", "no display");
   });
-  EXPECT_EQ(recorded, (std::vector<std::string>{
+  EXPECT_EQ(requests_, (std::vector<std::string>{
                           "message: Could not create the window: no display",
                           "end after error"}));
 }
@@ -281,7 +281,7 @@ TEST_F(FormControllerTest, AStepThatSucceedsUnderGuardLeavesNoTrace) {
   bool ran = false;
   form_.Guarded([&] { ran = true; });
   EXPECT_TRUE(ran);
-  EXPECT_TRUE(recorded.empty());
+  EXPECT_TRUE(requests_.empty());
 }
 
 TEST(ActionTable, EveryButtonHasOneActionAndNothingElseHasOne) {

@@ -27,42 +27,41 @@ struct ShellCall {
   std::string directory;
   int show_command;
 };
-std::vector<ShellCall> calls;
-int binds = 0;
 
-void* RecordingShell(void* owner, const char* operation, const char* file,
-                     const char* parameters, const char* directory,
-                     int show_command) {
-  calls.push_back({reinterpret_cast<std::intptr_t>(owner), operation, file,
-                   parameters != nullptr, parameters ? parameters : "",
-                   directory != nullptr, directory ? directory : "",
-                   show_command});
-  return nullptr;
-}
-
-ShellExecuteFunction BindRecordingShell() {
-  ++binds;
-  return RecordingShell;
-}
-
-ShellExecuteFunction BindNothing() {
-  ++binds;
-  throw RuntimeError("Could not open the web page", "no shell");
-}
-
+// A shell that notes every call it gets, and how often it was bound.
 class OpenSiteTest : public testing::Test {
  protected:
-  void SetUp() override {
-    calls.clear();
-    binds = 0;
+  ShellBinder RecordingShell() {
+    return [this]() -> ShellExecuteFunction {
+      ++binds_;
+      return [this](void* owner, const char* operation, const char* file,
+                    const char* parameters, const char* directory,
+                    int show_command) -> void* {
+        calls_.push_back({reinterpret_cast<std::intptr_t>(owner), operation,
+                          file, parameters != nullptr,
+                          parameters ? parameters : "", directory != nullptr,
+                          directory ? directory : "", show_command});
+        return nullptr;
+      };
+    };
   }
+
+  ShellBinder NoShell() {
+    return [this]() -> ShellExecuteFunction {
+      ++binds_;
+      throw RuntimeError("Could not open the web page", "no shell");
+    };
+  }
+
+  std::vector<ShellCall> calls_;
+  int binds_ = 0;
 };
 
 TEST_F(OpenSiteTest, PassesTheSixArgumentsOfTheShellCall) {
-  SiteOpener opener(BindRecordingShell);
+  SiteOpener opener(RecordingShell());
   opener.OpenSite("https://example.org/x");
-  ASSERT_EQ(calls.size(), 1u);
-  const ShellCall& call = calls[0];
+  ASSERT_EQ(calls_.size(), 1u);
+  const ShellCall& call = calls_[0];
   EXPECT_EQ(call.owner, 1);
   EXPECT_EQ(call.operation, "Open");
   EXPECT_EQ(call.file, "https://example.org/x");
@@ -74,20 +73,20 @@ TEST_F(OpenSiteTest, PassesTheSixArgumentsOfTheShellCall) {
 }
 
 TEST_F(OpenSiteTest, BindsOnceAndAsksTheShellAtEveryCall) {
-  SiteOpener opener(BindRecordingShell);
-  EXPECT_EQ(binds, 0);  // Nothing is bound before the first request.
+  SiteOpener opener(RecordingShell());
+  EXPECT_EQ(binds_, 0);  // Nothing is bound before the first request.
   opener.OpenSite(std::string(DonationAddress()));
   opener.OpenSite(std::string(DonationAddress()));
   opener.OpenSite(std::string(WebsiteAddress()));
-  EXPECT_EQ(binds, 1);
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].file, DonationAddress());
-  EXPECT_EQ(calls[1].file, DonationAddress());
-  EXPECT_EQ(calls[2].file, WebsiteAddress());
+  EXPECT_EQ(binds_, 1);
+  ASSERT_EQ(calls_.size(), 3u);
+  EXPECT_EQ(calls_[0].file, DonationAddress());
+  EXPECT_EQ(calls_[1].file, DonationAddress());
+  EXPECT_EQ(calls_[2].file, WebsiteAddress());
 }
 
 TEST_F(OpenSiteTest, TheCallersStringIsUnchanged) {
-  SiteOpener opener(BindRecordingShell);
+  SiteOpener opener(RecordingShell());
   const std::string address(WebsiteAddress());
   std::string callers = address;
   opener.OpenSite(callers);
@@ -95,10 +94,10 @@ TEST_F(OpenSiteTest, TheCallersStringIsUnchanged) {
 }
 
 TEST_F(OpenSiteTest, AShellThatCannotBeBoundIsARuntimeErrorEveryTime) {
-  SiteOpener opener(BindNothing);
+  SiteOpener opener(NoShell());
   EXPECT_THROW(opener.OpenSite("http:\\\\x"), RuntimeError);
   EXPECT_THROW(opener.OpenSite("http:\\\\x"), RuntimeError);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(calls_.empty());
 }
 
 // The build's own settings, as the maker gave them to CMake.

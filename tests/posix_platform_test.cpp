@@ -17,7 +17,7 @@
 
 #include "base/file_system.h"
 #include "base/runtime_error.h"
-#include "launch/process_launch.h"
+#include "launch/tool_command.h"
 #include "tests/probe_cases.h"
 #include "tests/stand_in/record.h"
 #include "tests/start_failure.h"
@@ -129,7 +129,7 @@ class StartProcessTest : public testing::Test {
   }
 
   // The start of the engine beside the launcher, as a click makes it.
-  ProcessStart EngineStart(const std::string& line) const {
+  ToolCommand EngineStart(const std::string& line) const {
     return {(game_.path() / "distr" / "eduke32.exe").string(),
             "distr\\eduke32.exe " + line, game_.path().string(),
             kNormalFocusWindowStyle};

@@ -28,26 +28,18 @@
 #include <vector>
 
 #include "app/form.h"
-#include "tests/recording_seams.h"
+#include "tests/recorder.h"
 #include "web/links.h"
 
 namespace ashveil {
 namespace {
 
-using recording::recorded;
-
 std::string Opened(std::string_view address) {
   return "shell[" + std::string(address) + "]";
 }
 
-// The application folder the detection sees in a test.
-std::string test_folder;
-std::string TestFolder() { return test_folder; }
-
-
 class WindowTest : public testing::Test {
  protected:
-  void SetUp() override { recording::Reset(); }
 
   QPushButton* Button(ControlId id) {
     return static_cast<QPushButton*>(form_.control(id));
@@ -63,7 +55,9 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
   }
 
-  LauncherWindow form_{recording::Seams()};
+  Recorder recorder_;
+  const std::vector<std::string>& requests_ = recorder_.requests;
+  LauncherWindow form_{recorder_.Seams()};
 };
 
 TEST_F(WindowTest, WindowIsFixedTitledDarkBlueWithOnlyAClose) {
@@ -390,7 +384,7 @@ TEST_F(WindowTest, EveryOtherControlShowsAFocusMarkWhenTabReachesIt) {
 }
 
 TEST_F(WindowTest, ADisabledToolButtonNamesTheFileItLookedForInItsToolTip) {
-  // The recording seams look in /games/ashveil, which holds neither tool.
+  // The recorder's folder is /games/ashveil, which holds neither tool.
   form_.form().Load();
   ShowAndActivate();
   const std::pair<ControlId, QString> cases[] = {
@@ -431,7 +425,7 @@ void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 class WindowKeys : public WindowTest,
                    public testing::WithParamInterface<KeyCase> {};
 
-// The recording seams end nothing, so the window stays open after every
+// The recorder ends nothing, so the window stays open after every
 // key: one that closed it by itself (as a dialog does on Escape) would
 // leave the player without a launcher and the tool unstarted.
 TEST_P(WindowKeys, KeysClickOnlyTheFocusedButton) {
@@ -446,7 +440,7 @@ TEST_P(WindowKeys, KeysClickOnlyTheFocusedButton) {
   for (std::string& e : expected) {
     if (e == "donate") e = Opened(DonationAddress());
   }
-  EXPECT_EQ(recorded, expected);
+  EXPECT_EQ(requests_, expected);
   EXPECT_TRUE(form_.isVisible());
 }
 
@@ -496,7 +490,7 @@ TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
   Line()->selectAll();
   QTest::keyClicks(Line(), "  -map \"a b.map\" & | x ");
   QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
-  EXPECT_EQ(recorded, (std::vector<std::string>{
+  EXPECT_EQ(requests_, (std::vector<std::string>{
                         "start /games/ashveil/distr/mapster32.exe "
                         "[distr\\mapster32.exe   -map \"a b.map\" & | x ] in "
                         "/games/ashveil style 1",
@@ -573,7 +567,7 @@ TEST_F(WindowPaste, APastedLineReachesTheEngineWithABlankForItsBreak) {
       QStringLiteral("-game_dir Data -cfg Data\\ashv.cfg\r\n"));
   QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
   QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
-  EXPECT_EQ(recorded, (std::vector<std::string>{
+  EXPECT_EQ(requests_, (std::vector<std::string>{
                           "start /games/ashveil/distr/eduke32.exe "
                           "[distr\\eduke32.exe -game_dir Data -cfg "
                           "Data\\ashv.cfg ] in /games/ashveil style 1",
@@ -622,7 +616,7 @@ TEST_F(WindowPaste, ALineOfAnyLengthIsKeptAndTheClickSaysItIsTooLong) {
             "Could not start \"distr/eduke32.exe\": the command line is "
             "40,018 characters long, and Windows takes at most 32,766; "
             "shorten the parameter line by 7,252 characters");
-  EXPECT_EQ(recorded, (std::vector<std::string>{"end after error"}));
+  EXPECT_EQ(requests_, (std::vector<std::string>{"end after error"}));
 }
 
 TEST_F(WindowTest, DisabledToolButtonsDeliverNoClick) {
@@ -630,7 +624,7 @@ TEST_F(WindowTest, DisabledToolButtonsDeliverNoClick) {
   ShowAndActivate();
   QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
   QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
-  EXPECT_TRUE(recorded.empty());
+  EXPECT_TRUE(requests_.empty());
 }
 
 TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
@@ -640,7 +634,7 @@ TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
   QTest::mouseClick(Button(ControlId::kCommand4), Qt::LeftButton);
   const std::string website = Opened(WebsiteAddress());
   const std::string donate = Opened(DonationAddress());
-  EXPECT_EQ(recorded, (std::vector<std::string>{website, website, donate}));
+  EXPECT_EQ(requests_, (std::vector<std::string>{website, website, donate}));
   EXPECT_TRUE(form_.isVisible());
   EXPECT_TRUE(Button(ControlId::kCommand4)->isEnabled());
   EXPECT_TRUE(Button(ControlId::kCommand5)->isEnabled());
@@ -684,11 +678,9 @@ TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
     const std::string path = distr + "/" + f;
     ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
   }
-  test_folder = root;
-  FormSeams seams = recording::Seams();
-  seams.detection = DetectionSeams();
-  seams.detection.application_folder = TestFolder;
-  LauncherWindow window(seams);
+  Recorder recorder;
+  recorder.folder = root;
+  LauncherWindow window(recorder.Seams());
   window.form().Load();
   const auto enabled = [&](ControlId id) {
     return window.control(id)->isEnabled();

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "base/runtime_error.h"
-#include "launch/process_launch.h"
+#include "launch/tool_command.h"
 
 namespace ashveil {
 
 // Starts `start` for real and returns what the player would be told about
 // it, or "started" when the start worked.
-inline std::string StartFailure(const ProcessStart& start) {
+inline std::string StartFailure(const ToolCommand& start) {
   try {
     StartProcess(start);
   } catch (const RuntimeError& error) {

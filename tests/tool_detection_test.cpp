@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/actions.h"
 #include "base/runtime_error.h"
 
 namespace ashveil {
@@ -19,27 +20,25 @@ struct Script {
   bool probe_throws = false;
   Probe answer = Probe::kNotFound;
   std::vector<std::string> asked;
+
+  DetectionSeams Seams() {
+    DetectionSeams seams;
+    seams.application_folder = [this] {
+      if (folder_throws) throw RuntimeError("folder", "cannot tell");
+      return folder;
+    };
+    seams.probe_file = [this](const std::string& path) {
+      asked.push_back(path);
+      if (probe_throws) throw std::runtime_error("probe failed");
+      return answer;
+    };
+    seams.separator = "/";
+    return seams;
+  }
 };
-Script* script = nullptr;
-
-std::string ScriptedFolder() {
-  if (script->folder_throws) throw RuntimeError("folder", "cannot tell");
-  return script->folder;
-}
-
-Probe ScriptedProbe(const std::string& path) {
-  script->asked.push_back(path);
-  if (script->probe_throws) throw std::runtime_error("probe failed");
-  return script->answer;
-}
 
 bool Usable(Script& s, const Tool& tool = kGameEngine) {
-  script = &s;
-  DetectionSeams seams;
-  seams.application_folder = ScriptedFolder;
-  seams.probe_file = ScriptedProbe;
-  seams.separator = "/";
-  return ToolUsable(tool, seams);
+  return ToolUsable(tool, s.Seams());
 }
 
 TEST(ToolUsable, OnlyAPlainNoLeavesTheButtonDisabled) {

@@ -4,8 +4,13 @@
 
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
+#include "web/open_site.h"
 
 namespace ashveil {
+
+// OpenSite's show command is Windows' own SW_SHOWNORMAL.
+static_assert(kShellShowNormal == SW_SHOWNORMAL,
+              "show command 1 is SW_SHOWNORMAL");
 
 namespace {
 
@@ -38,6 +43,8 @@ ShellExecuteFunction BindShellExecute() {
   return [shell_execute](void* owner, const char* operation, const char* file,
                          const char* parameters, const char* directory,
                          int show_command) -> void* {
+    // The owner arrives as OpenSite's constant 1 (see kShellOwner), which
+    // is handed on as it is: no window of the launcher's is ever named.
     return shell_execute(static_cast<HWND>(owner), operation, file, parameters,
                          directory, show_command);
   };

@@ -276,9 +276,7 @@ void LauncherWindow::ShowCentred() {
   activateWindow();
 }
 
-void LauncherWindow::SetEnabled(ControlId id, bool enabled) {
-  control(id)->setEnabled(enabled);
-}
+void LauncherWindow::Enable(ControlId id) { control(id)->setEnabled(true); }
 
 void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
   control(id)->setToolTip(ToQt(text));

@@ -49,7 +49,7 @@ class LauncherWindow : public QWidget, public FormView {
   }
 
   // FormView:
-  void SetEnabled(ControlId id, bool enabled) override;
+  void Enable(ControlId id) override;
   void SetToolTip(ControlId id, const std::string& text) override;
   std::string ParameterLine() const override;
   void ShowRunTimeError(const std::string& text) override;

@@ -622,9 +622,7 @@ void LauncherWindow::OnPaste(HWND line) {
   }
 }
 
-void LauncherWindow::SetEnabled(ControlId id, bool enabled) {
-  EnableWindow(control(id), enabled ? TRUE : FALSE);
-}
+void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }
 
 void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
   if (tooltips_ == nullptr) {

@@ -77,7 +77,7 @@ class LauncherWindow : public FormView {
   HWND window() const { return window_; }
 
   // FormView:
-  void SetEnabled(ControlId id, bool enabled) override;
+  void Enable(ControlId id) override;
   void SetToolTip(ControlId id, const std::string& text) override;
   std::string ParameterLine() const override;
   void ShowRunTimeError(const std::string& text) override;

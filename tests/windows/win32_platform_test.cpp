@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "base/file_system.h"
+#include "app/actions.h"
 #include "app/form.h"
+#include "base/file_system.h"
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
 #include "launch/command_line.h"
-#include "launch/process_launch.h"
-#include "launch/tool_table.h"
+#include "launch/tool_command.h"
 #include "tests/probe_cases.h"
-#include "tests/start_failure.h"
 #include "tests/split_cases.h"
+#include "tests/start_failure.h"
 #include "web/links.h"
 #include "web/open_site.h"
 #include "web/shell_binding.h"
@@ -136,7 +136,7 @@ class StartProcessTest : public testing::Test {
 
   // The start of `command_line`'s tool in the game folder, as a click
   // makes it: the full path of the tool, the line as built, the folder.
-  ProcessStart StartOf(const std::string& command_line) const {
+  ToolCommand StartOf(const std::string& command_line) const {
     const std::string folder = Utf8(game_.path().wstring());
     return {folder + "\\" + SplitCommandLine(command_line).front(),
             command_line, folder, kNormalFocusWindowStyle};
@@ -234,7 +234,7 @@ TEST_F(StartProcessTest, FromAnotherFolderTheToolFoundIsTheToolStarted) {
 }
 
 TEST_F(StartProcessTest, LinesReachTheToolExactlyAsBuilt) {
-  for (const std::string line :
+  for (const std::string& line :
        {std::string(""), std::string("   -nosound"),
         std::string("-cfg \"My Data\\a b.cfg\" \\\\server\\share\\"),
         std::string("a & b | c > d; %PATH% ^x"), std::string("-x \t  "),

@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/actions.h"
 #include "app/form.h"
 #include "app/win32/launcher_window.h"
-#include "launch/tool_table.h"
 #include "web/links.h"
 #include "wine_test_support.h"
 

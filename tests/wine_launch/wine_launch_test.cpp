@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "base/runtime_error.h"
-#include "launch/process_launch.h"
+#include "launch/tool_command.h"
 #include "tests/split_cases.h"
 #include "tests/stand_in/record.h"
 
@@ -100,7 +100,7 @@ TEST_P(WineLaunchTest, ToolsCRuntimeGetsTheSplitArguments) {
                    1),
             0);
 
-  ProcessStart start;
+  ToolCommand start;
   start.program = game + "/distr/eduke32.exe";
   start.command_line = "distr\\eduke32.exe " + c.line;
   start.working_directory = game;

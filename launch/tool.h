@@ -1,5 +1,5 @@
-#ifndef ASHVEIL_LAUNCH_TOOL_TABLE_H_
-#define ASHVEIL_LAUNCH_TOOL_TABLE_H_
+#ifndef ASHVEIL_LAUNCH_TOOL_H_
+#define ASHVEIL_LAUNCH_TOOL_H_
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,8 @@ namespace ashveil {
 // The folder beside the launcher that holds the engine and its editor.
 inline constexpr std::string_view kToolsFolder = "distr";
 
-// One outside tool the launcher can start.
+// One outside tool the launcher can start. The two the launcher knows are
+// rows of the action table (app/actions.h).
 struct Tool {
   std::string_view file_name;  // Its executable's name in the tools folder.
   // What the command line starts with: the tool's path relative to the
@@ -17,9 +18,6 @@ struct Tool {
   // follows it directly.
   std::string_view command_prefix;
 };
-
-inline constexpr Tool kGameEngine = {"eduke32.exe", "distr\\eduke32.exe "};
-inline constexpr Tool kMapEditor = {"mapster32.exe", "distr\\mapster32.exe "};
 
 // Where `file_name` lies beside the launcher: the application folder, the
 // separator, the tools folder, the separator, the file name. Nothing is
@@ -36,4 +34,4 @@ std::string ToolRelativePath(const Tool& tool, std::string_view separator);
 
 }  // namespace ashveil
 
-#endif  // ASHVEIL_LAUNCH_TOOL_TABLE_H_
+#endif  // ASHVEIL_LAUNCH_TOOL_H_

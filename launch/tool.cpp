@@ -1,4 +1,4 @@
-#include "launch/tool_table.h"
+#include "launch/tool.h"
 
 namespace ashveil {
 

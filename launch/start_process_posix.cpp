@@ -1,4 +1,4 @@
-#include "launch/process_launch.h"
+#include "launch/tool_command.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,19 +54,19 @@ std::string Reason(int error, bool windows_program) {
 
 }  // namespace
 
-void StartProcess(const ProcessStart& start) {
+void StartProcess(const ToolCommand& command) {
   // The arguments are split as the tool's Windows build would split them,
   // so both builds of an engine receive the same argv from the same line.
   // argv[0] is the tool's relative path in this system's form.
-  std::vector<std::string> argv = SplitCommandLine(start.command_line);
+  std::vector<std::string> argv = SplitCommandLine(command.command_line);
   std::string& name = argv.front();
   std::replace(name.begin(), name.end(), '\\', '/');
   const std::string what_failed = "Could not start \"" + name + "\"";
 
   SpawnRequest request;
   request.name = name;
-  request.working_directory = start.working_directory;
-  const bool windows_program = IsWindowsProgram(start.program);
+  request.working_directory = command.working_directory;
+  const bool windows_program = IsWindowsProgram(command.program);
   if (windows_program) {
     // Through Wine, found on PATH at the click, with the tool's path and
     // the split arguments after it. Wine quotes them into a Windows command
@@ -82,7 +82,7 @@ void StartProcess(const ProcessStart& start) {
   } else {
     // Window style has no meaning here: a tool opens its own window on the
     // display it inherits, and the window manager gives it the focus.
-    request.program = start.program;
+    request.program = command.program;
     request.argv = std::move(argv);
   }
   const int error = Spawn(request);

@@ -1,4 +1,4 @@
-#include "launch/launch_tool.h"
+#include "launch/tool_command.h"
 
 #include "base/runtime_error.h"
 #include "launch/command_line.h"
@@ -19,12 +19,13 @@ std::string Grouped(std::size_t number) {
 
 }  // namespace
 
-void StartTool(const Tool& tool, const std::string& application_folder,
-               std::string_view separator, std::string_view parameter_line,
-               ProcessStarter start) {
-  ProcessStart request;
-  request.command_line = BuildCommandLine(tool, parameter_line);
-  const std::size_t length = Utf16Length(request.command_line);
+ToolCommand BuildToolCommand(const Tool& tool,
+                             const std::string& application_folder,
+                             std::string_view separator,
+                             std::string_view parameter_line) {
+  ToolCommand command;
+  command.command_line = BuildCommandLine(tool, parameter_line);
+  const std::size_t length = Utf16Length(command.command_line);
   if (length > kMaxCommandLineLength) {
     throw RuntimeError(
         "Could not start \"" + ToolRelativePath(tool, separator) + "\"",
@@ -36,10 +37,10 @@ void StartTool(const Tool& tool, const std::string& application_folder,
             (length - kMaxCommandLineLength == 1 ? " character"
                                                  : " characters"));
   }
-  request.program = ToolPath(application_folder, separator, tool.file_name);
-  request.working_directory = application_folder;
-  request.window_style = kNormalFocusWindowStyle;
-  start(request);
+  command.program = ToolPath(application_folder, separator, tool.file_name);
+  command.working_directory = application_folder;
+  command.window_style = kNormalFocusWindowStyle;
+  return command;
 }
 
 }  // namespace ashveil

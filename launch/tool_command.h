@@ -1,0 +1,55 @@
+#ifndef ASHVEIL_LAUNCH_TOOL_COMMAND_H_
+#define ASHVEIL_LAUNCH_TOOL_COMMAND_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "launch/tool.h"
+
+namespace ashveil {
+
+// The most characters (UTF-16 code units, as Windows counts them) that a
+// command line may have: CreateProcessW takes 32,767 with the terminating
+// NUL, and Wine cuts a longer one short without a word.
+inline constexpr std::size_t kMaxCommandLineLength = 32766;
+
+// Window style 1: the tool's window at its normal size and position, with
+// the focus. On Windows it is SW_SHOWNORMAL (see start_process_win32.cpp).
+inline constexpr int kNormalFocusWindowStyle = 1;
+
+// Everything that one start of a tool needs.
+struct ToolCommand {
+  // The tool's file, as the start-up detection tested it: a full path.
+  std::string program;
+  // The command line exactly as built: the tool's relative path, a blank
+  // and the parameter line. Windows hands it to the tool as it stands; on
+  // Linux it is split into argv the way the tool's Windows C runtime would
+  // split it, and its first word, with "/" for "\", is argv[0].
+  std::string command_line;
+  // The folder the tool runs in: the launcher's own, where the relative
+  // paths of the parameter line ("Data", "Data\ashv.cfg") lie.
+  std::string working_directory;
+  int window_style = kNormalFocusWindowStyle;
+};
+
+// The command that starts `tool`, found beside the launcher in
+// `application_folder`, with the parameter line, in that folder. A command
+// line longer than Windows can take is refused with a RuntimeError on
+// every system alike, so that a line that works on one works on the other
+// and nothing is cut on the way.
+ToolCommand BuildToolCommand(const Tool& tool,
+                             const std::string& application_folder,
+                             std::string_view separator,
+                             std::string_view parameter_line);
+
+// Starts `command` directly, with no command interpreter, with the
+// launcher's environment, and returns without waiting for it. Throws
+// RuntimeError, naming the tool by its relative path and giving the reason,
+// when it cannot be started. Defined by the platform's file
+// (start_process_posix.cpp, start_process_win32.cpp).
+void StartProcess(const ToolCommand& command);
+
+}  // namespace ashveil
+
+#endif  // ASHVEIL_LAUNCH_TOOL_COMMAND_H_
