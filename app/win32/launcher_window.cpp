@@ -1,15 +1,13 @@
 #include "app/win32/launcher_window.h"
 
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <cstdlib>
-#include <optional>
 
-#include "app/win32/accessible_control.h"
+#include "app/win32/control_accessibility.h"
+#include "app/win32/parameter_line.h"
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
-#include "launch/command_line.h"
 
 namespace ashveil {
 
@@ -85,74 +83,6 @@ HFONT CreateUserInterfaceFont(int dpi) {
     return nullptr;
   }
   return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
-// What a screen reader says of `id` where the system's own object says
-// something else: the banner is an image, and a control without a caption
-// of its own is called by the form's accessible name. The names live as
-// long as the process, since a reader may hold the object longer than the
-// window lives.
-AccessibleFacts AccessibleFactsOf(ControlId id) {
-  static const std::array<std::wstring, kControls.size()> names = [] {
-    std::array<std::wstring, kControls.size()> wide;
-    for (const Control& control : kControls) {
-      wide[static_cast<std::size_t>(control.id)] =
-          ToWide(control.accessible_name);
-    }
-    return wide;
-  }();
-  const Control& control = GetControl(id);
-  AccessibleFacts facts;
-  switch (control.kind) {
-    case ControlKind::kPictureBox:
-      facts.role = ROLE_SYSTEM_GRAPHIC;
-      break;
-    case ControlKind::kLabel:
-      facts.role = ROLE_SYSTEM_STATICTEXT;
-      break;
-    case ControlKind::kTextBox:
-      facts.role = ROLE_SYSTEM_TEXT;
-      break;
-    case ControlKind::kButton:
-      facts.role = ROLE_SYSTEM_PUSHBUTTON;
-      break;
-  }
-  const std::wstring& name = names[static_cast<std::size_t>(id)];
-  if (!name.empty()) facts.name = name.c_str();
-  return facts;
-}
-
-// `text` as the parameter line may hold it (see OneLine), or nothing if the
-// conversion itself fails; no exception may leave a window procedure.
-std::optional<std::wstring> AsOneLine(std::wstring_view text) noexcept {
-  try {
-    return ToWide(OneLine(ToUtf8(text)));
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-// The buttons and the label keep the system's behaviour and only say what
-// they are; the subclass's data is the control's id.
-LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message,
-                                       WPARAM wparam, LPARAM lparam,
-                                       UINT_PTR /*subclass_id*/,
-                                       DWORD_PTR id) {
-  switch (message) {
-    case WM_GETOBJECT:
-      if (const LRESULT answer =
-              AnswerGetObject(control, wparam, lparam,
-                              AccessibleFactsOf(static_cast<ControlId>(id)))) {
-        return answer;
-      }
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(control, AccessibleControlProc, 0);
-      break;
-    default:
-      break;
-  }
-  return DefSubclassProc(control, message, wparam, lparam);
 }
 
 bool HidesFocusCues(HWND control) {
@@ -280,22 +210,15 @@ void LauncherWindow::CreateControls(int dpi) {
                           reinterpret_cast<DWORD_PTR>(this));
         break;
       case ControlKind::kTextBox:
-        // The parameter line has no length limit of its own (an Edit stops
-        // at 30,000 characters unless told otherwise).
-        SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
-        SetWindowSubclass(handle, ParameterLineProc, 0,
-                          reinterpret_cast<DWORD_PTR>(this));
+        MakeParameterLine(handle);
         break;
       case ControlKind::kLabel:
       case ControlKind::kButton:
-        SetWindowSubclass(handle, AccessibleControlProc, 0,
-                          static_cast<DWORD_PTR>(control.id));
+        MakeAccessible(handle, control.id);
         break;
     }
   }
-  // The names are made now, under the guard of window creation, rather
-  // than at a screen reader's first question inside a window procedure.
-  AccessibleFactsOf(ControlId::kPicture1);
+  PrepareAccessibleNames();
   FitLabelFont();
 }
 
@@ -536,90 +459,11 @@ LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wp
                    RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       return result;
     }
-    case WM_GETOBJECT:
-      if (const LRESULT answer = AnswerGetObject(
-              box, wparam, lparam, AccessibleFactsOf(ControlId::kPicture1))) {
-        return answer;
-      }
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(box, BannerBoxProc, 0);
-      break;
     default:
       break;
   }
-  return DefSubclassProc(box, message, wparam, lparam);
-}
-
-LRESULT CALLBACK LauncherWindow::ParameterLineProc(HWND line, UINT message,
-                                                   WPARAM wparam, LPARAM lparam,
-                                                   UINT_PTR /*subclass_id*/,
-                                                   DWORD_PTR form) {
-  LauncherWindow* self = reinterpret_cast<LauncherWindow*>(form);
-  switch (message) {
-    case WM_PASTE:
-      // A single-line Edit would paste only up to the first line break.
-      self->OnPaste(line);
-      return 0;
-    case WM_CHAR:
-      // A line break or a NUL typed (Ctrl+Enter, Ctrl+M, Ctrl+@) becomes a
-      // blank, as in a paste; the Edit would drop it. Enter itself never
-      // arrives here: the dialog keyboard takes it first.
-      if (wparam == L'\r' || wparam == L'\n' || wparam == L'\0') {
-        return DefSubclassProc(line, WM_CHAR, L' ', lparam);
-      }
-      break;
-    case WM_SETTEXT:
-      // Text set from outside (an accessibility tool, say) is one line too.
-      if (lparam != 0) {
-        if (const auto text =
-                AsOneLine(reinterpret_cast<const wchar_t*>(lparam))) {
-          return DefSubclassProc(line, WM_SETTEXT, wparam,
-                                 reinterpret_cast<LPARAM>(text->c_str()));
-        }
-      }
-      break;
-    case WM_GETOBJECT:
-      if (const LRESULT answer = AnswerGetObject(
-              line, wparam, lparam, AccessibleFactsOf(ControlId::kText1))) {
-        return answer;
-      }
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(line, ParameterLineProc, 0);
-      break;
-    default:
-      break;
-  }
-  return DefSubclassProc(line, message, wparam, lparam);
-}
-
-void LauncherWindow::OnPaste(HWND line) {
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(line)) {
-    return;
-  }
-  std::wstring text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      // The whole block, not up to the first NUL: a NUL inside the text
-      // becomes a blank like a line break. The terminator, and whatever
-      // the block holds beyond it, cannot be told from NULs at the end of
-      // the text, so NULs at the end are dropped.
-      std::size_t length = GlobalSize(data) / sizeof(wchar_t);
-      while (length > 0 && chars[length - 1] == L'\0') --length;
-      try {
-        text.assign(chars, length);
-      } catch (...) {
-        text.clear();
-      }
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  if (const auto one_line = AsOneLine(text)) {
-    SendMessageW(line, EM_REPLACESEL, TRUE,
-                 reinterpret_cast<LPARAM>(one_line->c_str()));
-  }
+  return FinishControlMessage(box, message, wparam, lparam,
+                              ControlId::kPicture1, BannerBoxProc);
 }
 
 void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }

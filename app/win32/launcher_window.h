@@ -88,18 +88,12 @@ class LauncherWindow : public FormView {
   static LRESULT CALLBACK BannerBoxProc(HWND box, UINT message, WPARAM wparam,
                                         LPARAM lparam, UINT_PTR subclass_id,
                                         DWORD_PTR form);
-  static LRESULT CALLBACK ParameterLineProc(HWND line, UINT message,
-                                            WPARAM wparam, LPARAM lparam,
-                                            UINT_PTR subclass_id,
-                                            DWORD_PTR form);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   // Creates every control, in its place and with its font at `dpi`.
   void CreateControls(int dpi);
   void OnCommand(int id, int code);
   void OnPaint(HWND box);
-  // Pastes the clipboard's text into the parameter line as one line.
-  void OnPaste(HWND line);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   void OnDpiChanged(int dpi, const RECT& suggested);
   // Places every control and sets the user-interface font at `dpi`.

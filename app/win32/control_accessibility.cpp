@@ -1,0 +1,92 @@
+#include "app/win32/control_accessibility.h"
+
+#include <oleacc.h>
+
+#include <array>
+#include <string>
+
+#include "app/win32/accessible_control.h"
+#include "base/text_conversion.h"
+
+namespace ashveil {
+
+namespace {
+
+// The names, as the accessible objects hand them out. They live as long as
+// the process, since a reader may hold an object longer than the window
+// lives.
+const std::array<std::wstring, kControls.size()>& AccessibleNames() {
+  static const std::array<std::wstring, kControls.size()> names = [] {
+    std::array<std::wstring, kControls.size()> wide;
+    for (const Control& control : kControls) {
+      wide[static_cast<std::size_t>(control.id)] =
+          ToWide(control.accessible_name);
+    }
+    return wide;
+  }();
+  return names;
+}
+
+// What a screen reader says of `id` where the system's own object says
+// something else: the banner is an image, and a control without a caption
+// of its own is called by the form's accessible name.
+AccessibleFacts AccessibleFactsOf(ControlId id) {
+  AccessibleFacts facts;
+  switch (GetControl(id).kind) {
+    case ControlKind::kPictureBox:
+      facts.role = ROLE_SYSTEM_GRAPHIC;
+      break;
+    case ControlKind::kLabel:
+      facts.role = ROLE_SYSTEM_STATICTEXT;
+      break;
+    case ControlKind::kTextBox:
+      facts.role = ROLE_SYSTEM_TEXT;
+      break;
+    case ControlKind::kButton:
+      facts.role = ROLE_SYSTEM_PUSHBUTTON;
+      break;
+  }
+  const std::wstring& name = AccessibleNames()[static_cast<std::size_t>(id)];
+  if (!name.empty()) facts.name = name.c_str();
+  return facts;
+}
+
+// The subclass's data is the control's id.
+LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message,
+                                       WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR /*subclass_id*/,
+                                       DWORD_PTR id) {
+  return FinishControlMessage(control, message, wparam, lparam,
+                              static_cast<ControlId>(id),
+                              AccessibleControlProc);
+}
+
+}  // namespace
+
+void PrepareAccessibleNames() { AccessibleNames(); }
+
+LRESULT FinishControlMessage(HWND control, UINT message, WPARAM wparam,
+                             LPARAM lparam, ControlId id,
+                             SUBCLASSPROC procedure) {
+  switch (message) {
+    case WM_GETOBJECT:
+      if (const LRESULT answer = AnswerGetObject(control, wparam, lparam,
+                                                 AccessibleFactsOf(id))) {
+        return answer;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(control, procedure, 0);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(control, message, wparam, lparam);
+}
+
+void MakeAccessible(HWND control, ControlId id) {
+  SetWindowSubclass(control, AccessibleControlProc, 0,
+                    static_cast<DWORD_PTR>(id));
+}
+
+}  // namespace ashveil

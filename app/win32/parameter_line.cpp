@@ -1,0 +1,99 @@
+#include "app/win32/parameter_line.h"
+
+#include <commctrl.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/form.h"
+#include "app/win32/control_accessibility.h"
+#include "base/text_conversion.h"
+#include "launch/command_line.h"
+
+namespace ashveil {
+
+namespace {
+
+// `text` as the parameter line may hold it (see OneLine), or nothing if the
+// conversion itself fails; no exception may leave a window procedure.
+std::optional<std::wstring> AsOneLine(std::wstring_view text) noexcept {
+  try {
+    return ToWide(OneLine(ToUtf8(text)));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// Pastes the clipboard's text into `line` as one line.
+void Paste(HWND line) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(line)) {
+    return;
+  }
+  std::wstring text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      // The whole block, not up to the first NUL: a NUL inside the text
+      // becomes a blank like a line break. The terminator, and whatever
+      // the block holds beyond it, cannot be told from NULs at the end of
+      // the text, so NULs at the end are dropped.
+      std::size_t length = GlobalSize(data) / sizeof(wchar_t);
+      while (length > 0 && chars[length - 1] == L'\0') --length;
+      try {
+        text.assign(chars, length);
+      } catch (...) {
+        text.clear();
+      }
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  if (const auto one_line = AsOneLine(text)) {
+    SendMessageW(line, EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(one_line->c_str()));
+  }
+}
+
+LRESULT CALLBACK ParameterLineProc(HWND line, UINT message, WPARAM wparam,
+                                   LPARAM lparam, UINT_PTR /*subclass_id*/,
+                                   DWORD_PTR /*data*/) {
+  switch (message) {
+    case WM_PASTE:
+      // A single-line Edit would paste only up to the first line break.
+      Paste(line);
+      return 0;
+    case WM_CHAR:
+      // A line break or a NUL typed (Ctrl+Enter, Ctrl+M, Ctrl+@) becomes a
+      // blank, as in a paste; the Edit would drop it. Enter itself never
+      // arrives here: the dialog keyboard takes it first.
+      if (wparam == L'\r' || wparam == L'\n' || wparam == L'\0') {
+        return DefSubclassProc(line, WM_CHAR, L' ', lparam);
+      }
+      break;
+    case WM_SETTEXT:
+      // Text set from outside (an accessibility tool, say) is one line too.
+      if (lparam != 0) {
+        if (const auto text =
+                AsOneLine(reinterpret_cast<const wchar_t*>(lparam))) {
+          return DefSubclassProc(line, WM_SETTEXT, wparam,
+                                 reinterpret_cast<LPARAM>(text->c_str()));
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return FinishControlMessage(line, message, wparam, lparam, ControlId::kText1,
+                              ParameterLineProc);
+}
+
+}  // namespace
+
+void MakeParameterLine(HWND line) {
+  // The parameter line has no length limit of its own (an Edit stops at
+  // 30,000 characters unless told otherwise).
+  SendMessageW(line, EM_SETLIMITTEXT, 0, 0);
+  SetWindowSubclass(line, ParameterLineProc, 0, 0);
+}
+
+}  // namespace ashveil
