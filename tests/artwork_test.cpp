@@ -3,6 +3,7 @@
 // the Windows resource pieces have the layout the builds rely on.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/artwork/artwork_files.h"
+
 #ifndef ASHVEIL_ASSETS_DIR
 #error "Define ASHVEIL_ASSETS_DIR as the path of the source tree's assets folder."
 #endif
@@ -24,6 +27,9 @@
 
 namespace {
 
+using ashveil::artwork::ArtworkFile;
+using ashveil::artwork::Content;
+using ashveil::artwork::kArtworkFiles;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::filesystem::path kAssets = ASHVEIL_ASSETS_DIR;
@@ -61,35 +67,21 @@ std::string FirstDifference(const Bytes& made, const Bytes& committed) {
          std::to_string(at);
 }
 
-// The sizes of the desktop icon theme's images, the ones the hicolor theme
-// names for applications.
-constexpr int kThemeIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
-
-std::string ThemeIconName(int size) {
-  const std::string edge = std::to_string(size);
-  return "hicolor/" + edge + "x" + edge + "/apps/org.ashveil.Launcher.png";
+// The files of a folder and below, as paths relative to it with "/"
+// between folders.
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files.insert(entry.path().lexically_relative(folder).generic_string());
+    }
+  }
+  return files;
 }
 
-// Every file of the artwork, as paths relative to assets/ with "/" between
-// folders.
-const std::vector<std::string>& AssetNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all = {
-        "banner.bmp",     "ashveil.ico",    "ashveil-16.png", "ashveil-32.png",
-        "ashveil-48.png", "icon-30001.bin", "icon-30002.bin", "icon-30003.bin",
-        "icon-30004.bin", "icon-30005.bin", "icon-30006.bin", "icon-group.bin",
-    };
-    for (int size : kThemeIconSizes) all.push_back(ThemeIconName(size));
-    return all;
-  }();
-  return names;
-}
-
-// The PNGs and the size each one must have.
-std::vector<std::pair<std::string, int>> PngFiles() {
-  std::vector<std::pair<std::string, int>> files;
-  for (int size : {16, 32, 48}) files.push_back({"ashveil-" + std::to_string(size) + ".png", size});
-  for (int size : kThemeIconSizes) files.push_back({ThemeIconName(size), size});
+std::set<std::string> ListedFiles() {
+  std::set<std::string> files;
+  for (const ArtworkFile& file : kArtworkFiles) files.insert(std::string(file.path));
   return files;
 }
 
@@ -105,7 +97,6 @@ constexpr IconImage kIconImages[] = {
     {48, 4, 16}, {32, 4, 16}, {16, 4, 16}, {48, 8, 0}, {32, 8, 0}, {16, 8, 0},
 };
 constexpr std::size_t kIconCount = sizeof(kIconImages) / sizeof(kIconImages[0]);
-constexpr int kFirstIconResourceId = 30001;
 
 std::uint32_t RowBytes(int width, int bit_count) {
   return static_cast<std::uint32_t>((width * bit_count + 31) / 32 * 4);
@@ -131,16 +122,13 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
 #endif
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  // Every file the generator writes must be committed, and nothing else.
-  std::set<std::string> written;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(made)) {
-    if (entry.is_regular_file()) {
-      written.insert(entry.path().lexically_relative(made).generic_string());
-    }
-  }
-  EXPECT_EQ(written, std::set<std::string>(AssetNames().begin(), AssetNames().end()));
+  // The generator writes the files of its list and nothing else, and
+  // assets/ holds exactly those: a file dropped from the list does not
+  // linger there.
+  EXPECT_EQ(FilesIn(made), ListedFiles());
+  EXPECT_EQ(FilesIn(kAssets), ListedFiles());
 
-  for (const std::string& name : AssetNames()) {
+  for (const std::string& name : ListedFiles()) {
     EXPECT_EQ(FirstDifference(ReadFile(made / name), ReadFile(kAssets / name)), "")
         << name << " is not what make_artwork draws now; run it into assets/ again";
   }
@@ -264,11 +252,15 @@ TEST(ArtworkTest, ResourcePiecesMatchTheIconFile) {
   EXPECT_EQ(U16(group, 0), 0u);
   EXPECT_EQ(U16(group, 2), 1u);
   EXPECT_EQ(U16(group, 4), kIconCount);
-  for (std::size_t i = 0; i < kIconCount; ++i) {
-    const int id = kFirstIconResourceId + static_cast<int>(i);
-    SCOPED_TRACE("resource " + std::to_string(id));
-    const std::size_t entry = 6 + 14 * i;
-    const std::size_t ico_entry = 6 + 16 * i;
+  std::size_t pieces = 0;
+  for (const ArtworkFile& file : kArtworkFiles) {
+    if (file.content != Content::kIconImage) continue;
+    ++pieces;
+    const int id = file.win32.id;
+    SCOPED_TRACE(std::string(file.path) + ", resource " + std::to_string(id));
+    ASSERT_LT(static_cast<std::size_t>(file.size), kIconCount);
+    const std::size_t entry = 6 + 14 * static_cast<std::size_t>(file.size);
+    const std::size_t ico_entry = 6 + 16 * static_cast<std::size_t>(file.size);
     // Width, height, colours, planes, bit count and length are the icon
     // directory's; only the last field names a resource ID, not an offset.
     EXPECT_EQ(Bytes(group.begin() + static_cast<std::ptrdiff_t>(entry),
@@ -277,7 +269,7 @@ TEST(ArtworkTest, ResourcePiecesMatchTheIconFile) {
                     ico.begin() + static_cast<std::ptrdiff_t>(ico_entry + 12)));
     EXPECT_EQ(U16(group, entry + 12), static_cast<std::uint32_t>(id));
 
-    const Bytes piece = ReadFile(kAssets / ("icon-" + std::to_string(id) + ".bin"));
+    const Bytes piece = ReadFile(kAssets / std::string(file.path));
     const std::uint32_t length = U32(group, entry + 8);
     ASSERT_EQ(piece.size(), length);
     const std::uint32_t offset = U32(ico, ico_entry + 12);
@@ -285,34 +277,23 @@ TEST(ArtworkTest, ResourcePiecesMatchTheIconFile) {
     EXPECT_EQ(FirstDifference(piece, Bytes(ico.begin() + offset, ico.begin() + offset + length)),
               "");
   }
+  EXPECT_EQ(pieces, kIconCount) << "every image of the icon is a resource of its own";
 }
 
-std::uint32_t Crc32(const Bytes& bytes, std::size_t begin, std::size_t end) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = begin; i < end; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-  }
-  return ~crc;
-}
-
-std::uint32_t Adler32(const Bytes& bytes) {
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (std::uint8_t byte : bytes) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  return (b << 16) | a;
-}
-
-// Walks each PNG's chunks, checks their CRCs, unpacks the stored deflate
-// blocks of its zlib stream and checks the Adler-32, so a slip in any of
-// those layers is caught here rather than by an image loader at run time.
+// Walks each PNG's chunks and checks their CRCs with zlib's crc32, inflates
+// its image data with zlib, which checks the stream's Adler-32 too, and
+// looks at what comes out: the image's size, a filter byte before every
+// row, transparent corners and an opaque centre. Any decoder's checks, not
+// the generator's own, so a slip in any layer is caught here rather than
+// by an image loader at run time.
 TEST(ArtworkTest, PngIconsAreWellFormed) {
-  for (const auto& [name, size] : PngFiles()) {
-    SCOPED_TRACE(name);
-    const Bytes png = ReadFile(kAssets / name);
+  int pngs = 0;
+  for (const ArtworkFile& file : kArtworkFiles) {
+    if (file.content != Content::kEmblem) continue;
+    ++pngs;
+    const int size = file.size;
+    SCOPED_TRACE(std::string(file.path));
+    const Bytes png = ReadFile(kAssets / std::string(file.path));
     const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_GE(png.size(), signature.size());
     ASSERT_EQ(Bytes(png.begin(), png.begin() + 8), signature);
@@ -325,13 +306,17 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
       ASSERT_LE(at + 12 + length, png.size());
       const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
                              png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-      EXPECT_EQ(U32BigEndian(png, at + 8 + length), Crc32(png, at + 4, at + 8 + length)) << type;
+      // The CRC covers the chunk's type and data.
+      const std::uint32_t crc = static_cast<std::uint32_t>(
+          crc32(0L, png.data() + at + 4, static_cast<uInt>(4 + length)));
+      EXPECT_EQ(U32BigEndian(png, at + 8 + length), crc) << type;
       if (type == "IHDR") {
         EXPECT_EQ(length, 13u);
         EXPECT_EQ(U32BigEndian(png, at + 8), static_cast<std::uint32_t>(size));
         EXPECT_EQ(U32BigEndian(png, at + 12), static_cast<std::uint32_t>(size));
         EXPECT_EQ(U8(png, at + 16), 8u);  // bits per channel
         EXPECT_EQ(U8(png, at + 17), 6u);  // RGBA
+        EXPECT_EQ(U8(png, at + 20), 0u);  // not interlaced
       } else if (type == "IDAT") {
         zlib.insert(zlib.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
                     png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
@@ -344,33 +329,21 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
     EXPECT_EQ(chunk_types.front(), "IHDR");
     EXPECT_EQ(chunk_types.back(), "IEND");
 
-    ASSERT_GE(zlib.size(), 6u);
-    EXPECT_EQ(zlib[0] & 0x0Fu, 8u);  // deflate
-    EXPECT_EQ((zlib[0] * 256u + zlib[1]) % 31u, 0u);
-    Bytes raw;
-    std::size_t block = 2;
-    bool last = false;
-    while (!last && block + 5 <= zlib.size()) {
-      last = (zlib[block] & 1u) != 0;
-      ASSERT_EQ(zlib[block] >> 1, 0u) << "only stored blocks are expected";
-      const std::uint32_t length = U16(zlib, block + 1);
-      ASSERT_EQ(length ^ 0xFFFFu, U16(zlib, block + 3));
-      ASSERT_LE(block + 5 + length, zlib.size());
-      raw.insert(raw.end(), zlib.begin() + static_cast<std::ptrdiff_t>(block + 5),
-                 zlib.begin() + static_cast<std::ptrdiff_t>(block + 5 + length));
-      block += 5 + length;
-    }
-    ASSERT_TRUE(last);
-    ASSERT_EQ(block + 4, zlib.size());
-    EXPECT_EQ(U32BigEndian(zlib, block), Adler32(raw));
-
+    // A filter byte, then four bytes a pixel, for every row; one byte more
+    // room shows a stream that holds more than the image.
     const std::size_t row = 1 + 4 * static_cast<std::size_t>(size);
-    ASSERT_EQ(raw.size(), row * size);
+    Bytes raw(row * static_cast<std::size_t>(size) + 1);
+    uLongf raw_size = static_cast<uLongf>(raw.size());
+    ASSERT_EQ(uncompress(raw.data(), &raw_size, zlib.data(), static_cast<uLong>(zlib.size())),
+              Z_OK)
+        << "the image data is not a whole zlib stream with a good Adler-32";
+    ASSERT_EQ(raw_size, row * static_cast<std::size_t>(size));
     for (int y = 0; y < size; ++y) EXPECT_EQ(raw[y * row], 0u) << "filter of row " << y;
     // The alpha of the top left corner and of the centre.
     EXPECT_EQ(raw[1 + 3], 0u);
     EXPECT_EQ(raw[(size / 2) * row + 1 + 4 * (size / 2) + 3], 255u);
   }
+  EXPECT_GT(pngs, 0);
 }
 
 }  // namespace

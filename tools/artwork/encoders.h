@@ -1,0 +1,50 @@
+#ifndef ASHVEIL_TOOLS_ARTWORK_ENCODERS_H_
+#define ASHVEIL_TOOLS_ARTWORK_ENCODERS_H_
+
+// The file formats of the artwork, written byte by byte: BMP, the icon
+// images as Windows stores them, ICO, the icon group of the exe's resources,
+// and PNG.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/artwork/emblem.h"
+#include "tools/artwork/raster.h"
+
+namespace ashveil::artwork {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes the banner as a bottom-up 24-bit BMP. The pixel data is followed
+// by two zero bytes, as common paint programs write it, and biSizeImage
+// counts them.
+Bytes EncodeBmp(const Canvas& canvas);
+
+// One image of the window icon, encoded.
+struct IconEntry {
+  int size;
+  int bit_count;
+  Bytes dib;
+  // Its id among the exe's resources (RT_ICON), which the group names.
+  int resource_id = 0;
+};
+
+// One icon image as Windows stores it: a BITMAPINFOHEADER whose height
+// counts the colour bitmap and the mask, the colour table, the colour
+// bitmap bottom-up, then the 1-bit AND mask (1 = transparent) bottom-up.
+Bytes EncodeIconDib(const IconImage& image, const Palette& palette, int bit_count);
+
+// The ICO file: a directory, then the images back to back.
+Bytes EncodeIco(const std::vector<IconEntry>& entries);
+
+// The RT_GROUP_ICON resource: the ICO directory again, but each entry names
+// the resource ID of its RT_ICON image instead of a file offset.
+Bytes EncodeIconGroup(const std::vector<IconEntry>& entries);
+
+// An RGBA PNG, written without a compressor: the zlib stream holds stored
+// deflate blocks, which every PNG reader must accept.
+Bytes EncodePng(const IconImage& image);
+
+}  // namespace ashveil::artwork
+
+#endif  // ASHVEIL_TOOLS_ARTWORK_ENCODERS_H_

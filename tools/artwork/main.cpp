@@ -1,0 +1,136 @@
+// make_artwork draws the launcher's artwork and writes it into one folder:
+// every file of the list in artwork_files.h, byte for byte the same on every
+// run and on every machine (see raster.h).
+//
+// Usage: make_artwork <output-folder>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tools/artwork/artwork_files.h"
+#include "tools/artwork/banner.h"
+#include "tools/artwork/emblem.h"
+#include "tools/artwork/encoders.h"
+
+namespace ashveil::artwork {
+namespace {
+
+// The window icon's six images, in their fixed order (see artwork_files.h),
+// each with the resource id its row gives it.
+std::vector<IconEntry> MakeIconEntries() {
+  const std::vector<IconImage> images = {DrawEmblem(48), DrawEmblem(32), DrawEmblem(16)};
+  const Palette vga = VgaPalette();
+  const Palette own = EmblemPalette(images);
+  std::vector<IconEntry> entries;
+  for (const IconImage& image : images) {
+    entries.push_back({image.size, 4, EncodeIconDib(image, vga, 4)});
+  }
+  for (const IconImage& image : images) {
+    entries.push_back({image.size, 8, EncodeIconDib(image, own, 8)});
+  }
+  for (const ArtworkFile& file : kArtworkFiles) {
+    if (file.content == Content::kIconImage) {
+      entries.at(static_cast<std::size_t>(file.size)).resource_id = file.win32.id;
+    }
+  }
+  return entries;
+}
+
+Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// assets/artwork.cmake: the files each front end compiles in.
+std::string BuildList() {
+  std::string text =
+      "# The artwork that the builds compile in, as paths below assets/.\n"
+      "# Written by make_artwork from its list (tools/artwork/artwork_files.h):\n"
+      "# run it again rather than editing this file.\n";
+  text += "set(ASHVEIL_QT_ARTWORK";
+  for (const ArtworkFile& file : kArtworkFiles) {
+    if (file.qt == QtResource::kYes) text += "\n  " + std::string(file.path);
+  }
+  text += ")\nset(ASHVEIL_WIN32_ARTWORK";
+  for (const ArtworkFile& file : kArtworkFiles) {
+    if (!file.win32.type.empty()) text += "\n  " + std::string(file.path);
+  }
+  return text + ")\n";
+}
+
+// assets/artwork.rc: the exe's resources that are artwork, as the resource
+// script of app/win32 includes them.
+std::string ResourceScript() {
+  std::string text =
+      "// The artwork among the resources of \"Ashveil Launcher.exe\": id,\n"
+      "// type, file. Written by make_artwork from its list\n"
+      "// (tools/artwork/artwork_files.h): run it again rather than editing\n"
+      "// this file.\n";
+  for (const ArtworkFile& file : kArtworkFiles) {
+    if (file.win32.type.empty()) continue;
+    text += std::to_string(file.win32.id) + " " + std::string(file.win32.type) +
+            " \"assets/" + std::string(file.path) + "\"\n";
+  }
+  return text;
+}
+
+Bytes Contents(const ArtworkFile& file, const std::vector<IconEntry>& icon) {
+  switch (file.content) {
+    case Content::kBanner:
+      return EncodeBmp(DrawBanner());
+    case Content::kIconFile:
+      return EncodeIco(icon);
+    case Content::kIconImage:
+      return icon.at(static_cast<std::size_t>(file.size)).dib;
+    case Content::kIconGroup:
+      return EncodeIconGroup(icon);
+    case Content::kEmblem:
+      // Each size is drawn afresh rather than scaled, which keeps the ring
+      // sharp.
+      return EncodePng(DrawEmblem(file.size));
+    case Content::kBuildList:
+      return FromText(BuildList());
+    case Content::kResourceScript:
+      return FromText(ResourceScript());
+  }
+  return {};
+}
+
+bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) {
+    std::cerr << "make_artwork: cannot create " << path.parent_path().string() << ": "
+              << error.message() << "\n";
+    return false;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) {
+    std::cerr << "make_artwork: cannot write " << path.string() << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace ashveil::artwork
+
+int main(int argc, char** argv) {
+  using namespace ashveil::artwork;
+  if (argc != 2) {
+    std::cerr << "usage: make_artwork <output-folder>\n";
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  const std::vector<IconEntry> icon = MakeIconEntries();
+  bool ok = true;
+  for (const ArtworkFile& file : kArtworkFiles) {
+    ok = WriteFile(folder / std::string(file.path), Contents(file, icon)) && ok;
+  }
+  return ok ? 0 : 1;
+}

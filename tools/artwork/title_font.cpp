@@ -1,0 +1,281 @@
+#include "tools/artwork/title_font.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ashveil::artwork {
+
+namespace {
+
+// The letters are drawn in font units with the cap height running from
+// y = 0 to y = 100 (y grows downwards, as on the screen). Stems carry wedge
+// serifs that flare out and curve back into the stem, in the manner of
+// letters cut in stone.
+constexpr double kCapHeight = 100.0;
+constexpr double kStem = 21.0;
+constexpr double kSerifFlare = 7.0;
+constexpr double kSerifDepth = 13.0;
+
+struct Glyph {
+  Shape shape;
+  double advance;
+};
+
+// A serif at the top (at_top) or bottom of a stroke. The stroke's two edges
+// run from (left_base, base) to (left_inner, inner) and likewise on the
+// right, so that slanted legs get serifs that follow them.
+void AddSerif(Shape& glyph, bool at_top, double left_base, double left_inner, double right_base,
+              double right_inner, double flare_left, double flare_right) {
+  const double base = at_top ? 0.0 : kCapHeight;
+  const double toward = at_top ? 1.0 : -1.0;
+  const double inner = base + toward * kSerifDepth;
+  const double lip = base + toward * 2.5;
+  const double bend = base + toward * 5.5;
+  Polygon serif = {
+      {left_base - flare_left, base},
+      {right_base + flare_right, base},
+      {right_base + flare_right, lip},
+      {right_base + 0.35 * flare_right + 0.3 * (right_inner - right_base), bend},
+      {right_inner, inner},
+      {left_inner, inner},
+      {left_base - 0.35 * flare_left + 0.3 * (left_inner - left_base), bend},
+      {left_base - flare_left, lip},
+  };
+  glyph.Add(std::move(serif));
+}
+
+// An upright stem from x0 to x1 with serifs on the chosen sides.
+void AddStem(Shape& glyph, double x0, double x1, bool top_left, bool top_right, bool bottom_left,
+             bool bottom_right) {
+  glyph.Add({{x0, 0.0}, {x1, 0.0}, {x1, kCapHeight}, {x0, kCapHeight}});
+  AddSerif(glyph, true, x0, x0, x1, x1, top_left ? kSerifFlare : 0.0,
+           top_right ? kSerifFlare : 0.0);
+  AddSerif(glyph, false, x0, x0, x1, x1, bottom_left ? kSerifFlare : 0.0,
+           bottom_right ? kSerifFlare : 0.0);
+}
+
+// The x of the straight edge from a to b at height y.
+double EdgeX(Point a, Point b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
+
+// The pointed A: a thin left leg, a thick right leg, a low cross bar. Its
+// legs without the bar, turned upside down, also make the V.
+Shape ALegs() {
+  Shape legs;
+  const Point apex = {41.0, -9.0};
+  const Point left_outer_foot = {1.0, kCapHeight};
+  const Point left_inner_foot = {14.0, kCapHeight};
+  const Point left_inner_top = {46.0, 5.0};
+  const Point right_outer_top = {53.0, -4.0};
+  const Point right_outer_foot = {87.0, kCapHeight};
+  const Point right_inner_foot = {62.0, kCapHeight};
+  legs.Add({left_outer_foot, left_inner_foot, left_inner_top, apex});
+  legs.Add({apex, right_outer_top, right_outer_foot, right_inner_foot});
+  const double serif_y = kCapHeight - kSerifDepth;
+  AddSerif(legs, false, left_outer_foot.x, EdgeX(apex, left_outer_foot, serif_y),
+           left_inner_foot.x, EdgeX(left_inner_top, left_inner_foot, serif_y), kSerifFlare,
+           kSerifFlare);
+  AddSerif(legs, false, right_inner_foot.x, EdgeX(apex, right_inner_foot, serif_y),
+           right_outer_foot.x, EdgeX(right_outer_top, right_outer_foot, serif_y), kSerifFlare,
+           kSerifFlare);
+  return legs;
+}
+
+constexpr double kAWidth = 88.0;
+
+Glyph LetterA() {
+  Glyph glyph{ALegs(), kAWidth};
+  glyph.shape.Add({{20.0, 63.0}, {66.0, 63.0}, {68.0, 73.0}, {17.0, 73.0}});
+  return glyph;
+}
+
+Glyph LetterV() { return {ALegs().Turned(kAWidth, kCapHeight), kAWidth}; }
+
+Glyph LetterH() {
+  Glyph glyph{{}, 80.0};
+  AddStem(glyph.shape, 0.0, kStem, true, true, true, true);
+  AddStem(glyph.shape, 80.0 - kStem, 80.0, true, true, true, true);
+  glyph.shape.Add({{kStem, 44.0}, {80.0 - kStem, 44.0}, {80.0 - kStem, 55.0}, {kStem, 55.0}});
+  return glyph;
+}
+
+Glyph LetterI() {
+  Glyph glyph{{}, kStem};
+  AddStem(glyph.shape, 0.0, kStem, true, true, true, true);
+  return glyph;
+}
+
+// The horizontal arms of E and L end in a beak serif that points up or down.
+void AddArm(Shape& glyph, double y0, double y1, double end_x, double beak_length, bool beak_down) {
+  glyph.Add({{kStem, y0}, {end_x, y0}, {end_x, y1}, {kStem, y1}});
+  const double outer_y = beak_down ? y0 : y1;
+  const double inner_y = beak_down ? y1 : y0;
+  const double tip_y = beak_down ? y0 + beak_length : y1 - beak_length;
+  glyph.Add({{end_x - 12.0, outer_y}, {end_x + 1.5, outer_y}, {end_x + 2.0, tip_y},
+             {end_x - 3.0, inner_y}});
+}
+
+Glyph LetterE() {
+  Glyph glyph{{}, 66.0};
+  AddStem(glyph.shape, 0.0, kStem, true, false, true, false);
+  AddArm(glyph.shape, 0.0, 11.0, 62.0, 24.0, true);
+  AddArm(glyph.shape, 89.0, kCapHeight, 65.0, 26.0, false);
+  glyph.shape.Add({{kStem, 45.0}, {52.0, 45.0}, {52.0, 55.0}, {kStem, 55.0}});
+  glyph.shape.Add({{45.0, 45.0}, {52.0, 45.0}, {53.0, 37.0}});
+  glyph.shape.Add({{45.0, 55.0}, {52.0, 55.0}, {53.0, 63.0}});
+  return glyph;
+}
+
+Glyph LetterL() {
+  Glyph glyph{{}, 64.0};
+  AddStem(glyph.shape, 0.0, kStem, true, true, true, false);
+  AddArm(glyph.shape, 89.0, kCapHeight, 63.0, 27.0, false);
+  return glyph;
+}
+
+// The S is one ribbon along three Bezier curves: thin where it bends round
+// the bowls, thickest along the diagonal spine.
+Glyph LetterS() {
+  const std::array<std::array<Point, 4>, 3> curves = {{
+      {{{57.0, 17.0}, {51.0, 3.0}, {14.0, -1.0}, {12.0, 25.0}}},
+      {{{12.0, 25.0}, {10.0, 47.0}, {55.0, 49.0}, {53.0, 74.0}}},
+      {{{53.0, 74.0}, {51.0, 101.0}, {9.0, 99.0}, {4.0, 80.0}}},
+  }};
+  constexpr int kStepsPerCurve = 32;
+  std::vector<Point> centre;
+  std::vector<double> half_widths;
+  for (int curve = 0; curve < 3; ++curve) {
+    for (int step = curve == 0 ? 0 : 1; step <= kStepsPerCurve; ++step) {
+      const double t = static_cast<double>(step) / kStepsPerCurve;
+      const auto& c = curves[static_cast<std::size_t>(curve)];
+      centre.push_back(CubicBezier(c[0], c[1], c[2], c[3], t));
+      // Position along the whole S from -1 (top end) to 1 (bottom end).
+      const double along = (curve + t) / 1.5 - 1.0;
+      half_widths.push_back(5.5 + 5.5 * (1.0 - along * along));
+    }
+  }
+  Glyph glyph{{}, 62.0};
+  glyph.shape.Add(Ribbon(centre, half_widths));
+  // Upright barbs finish the two ends, as the serifs finish the stems.
+  glyph.shape.Add({{53.0, 6.0}, {59.5, 1.0}, {61.0, 26.0}, {55.0, 21.0}});
+  glyph.shape.Add({{8.5, 94.0}, {2.0, 99.0}, {0.5, 73.0}, {6.5, 78.0}});
+  return glyph;
+}
+
+// Sets "ASHVEIL" in a row starting at origin, with the given cap height in
+
+}  // namespace
+
+std::pair<Shape, double> SetTitle(Point origin, double cap_height) {
+  const std::vector<Glyph> letters = {LetterA(), LetterS(), LetterH(), LetterV(),
+                                      LetterE(), LetterI(), LetterL()};
+  constexpr double kTracking = 24.0;
+  const double scale = cap_height / kCapHeight;
+  Shape title;
+  double pen = 0.0;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    title.AddAll(letters[i].shape.Placed({origin.x + pen * scale, origin.y}, scale));
+    pen += letters[i].advance + (i + 1 < letters.size() ? kTracking : 0.0);
+  }
+  return {title, pen * scale};
+}
+
+double TitleWidth(double cap_height) {
+  return SetTitle({0.0, 0.0}, cap_height).second;
+}
+
+void DrawTitle(Canvas& canvas, double centre_x, double top, double cap_height) {
+  const double width = TitleWidth(cap_height);
+  const double left = centre_x - width / 2.0;
+  const Shape title = SetTitle({left, top}, cap_height).first;
+
+  // The letters are sampled on a grid four times finer than the pixels;
+  // the outline and bevels are found on that grid and then averaged down.
+  constexpr int kFine = 4;
+  const int fine_width = canvas.width * kFine;
+  const int fine_height = canvas.height * kFine;
+  std::vector<std::uint8_t> inside(static_cast<std::size_t>(fine_width) * fine_height, 0);
+  auto fine_at = [&](int fx, int fy) -> bool {
+    if (fx < 0 || fy < 0 || fx >= fine_width || fy >= fine_height) return false;
+    return inside[static_cast<std::size_t>(fy) * fine_width + fx] != 0;
+  };
+  const int first_x = std::max(0, static_cast<int>((left - 10.0) * kFine));
+  const int last_x = std::min(fine_width, static_cast<int>((left + width + 10.0) * kFine));
+  const int first_y = static_cast<int>((top - 8.0) * kFine);
+  const int last_y = std::min(fine_height, static_cast<int>((top + cap_height + 8.0) * kFine));
+  for (int fy = first_y; fy < last_y; ++fy) {
+    for (int fx = first_x; fx < last_x; ++fx) {
+      const double x = (fx + 0.5) / kFine;
+      const double y = (fy + 0.5) / kFine;
+      inside[static_cast<std::size_t>(fy) * fine_width + fx] = title.Contains(x, y) ? 1 : 0;
+    }
+  }
+
+  Mask face(canvas.width, canvas.height);
+  Mask outline(canvas.width, canvas.height);
+  Mask lit_edge(canvas.width, canvas.height);
+  Mask shaded_edge(canvas.width, canvas.height);
+  constexpr int kOutlineRadius = 5;  // fine cells, so 1.25 pixels
+  constexpr int kBevel = 3;          // fine cells
+  const double cell = 1.0 / (kFine * kFine);
+  for (int fy = first_y; fy < last_y; ++fy) {
+    for (int fx = first_x; fx < last_x; ++fx) {
+      const int px = fx / kFine;
+      const int py = fy / kFine;
+      if (fine_at(fx, fy)) {
+        face.At(px, py) += cell;
+        outline.At(px, py) += cell;
+        if (!fine_at(fx, fy - kBevel) || !fine_at(fx - kBevel, fy - kBevel)) {
+          lit_edge.At(px, py) += cell;
+        }
+        if (!fine_at(fx, fy + kBevel) || !fine_at(fx + kBevel, fy + kBevel)) {
+          shaded_edge.At(px, py) += cell;
+        }
+        continue;
+      }
+      bool near = false;
+      for (int dy = -kOutlineRadius; dy <= kOutlineRadius && !near; ++dy) {
+        for (int dx = -kOutlineRadius; dx <= kOutlineRadius && !near; ++dx) {
+          if (dx * dx + dy * dy > kOutlineRadius * kOutlineRadius) continue;
+          near = fine_at(fx + dx, fy + dy);
+        }
+      }
+      if (near) outline.At(px, py) += cell;
+    }
+  }
+
+  Mask glow = outline;
+  SoftBlur(glow, 4);
+  AddLight(canvas, glow, Rgb(255, 96, 28), 0.55);
+
+  Mask shadow(canvas.width, canvas.height);
+  for (int y = 0; y < canvas.height; ++y) {
+    for (int x = 0; x < canvas.width; ++x) shadow.At(x, y) = outline.Get(x - 1, y - 2);
+  }
+  SoftBlur(shadow, 1);
+  Composite(canvas, shadow, Rgb(4, 2, 4), 0.85);
+  Composite(canvas, outline, Rgb(16, 8, 10), 1.0);
+
+  const std::vector<ColourStop> metal = {
+      {0.00, Rgb(255, 246, 226)}, {0.30, Rgb(246, 214, 160)}, {0.50, Rgb(226, 160, 92)},
+      {0.53, Rgb(176, 88, 40)},   {0.75, Rgb(204, 102, 44)},  {1.00, Rgb(120, 40, 20)},
+  };
+  for (int y = 0; y < canvas.height; ++y) {
+    const double height_in_letter = (y + 0.5 - top) / cap_height;
+    const Colour colour = Ramp(metal, height_in_letter);
+    for (int x = 0; x < canvas.width; ++x) {
+      const double a = face.At(x, y);
+      if (a <= 0.0) continue;
+      // The lit and shaded edges are only a fraction of the face's
+      // coverage, so they are measured against it.
+      Colour shaded = colour;
+      shaded = Mix(shaded, Rgb(255, 250, 236), 0.8 * Clamp01(lit_edge.At(x, y) / a));
+      shaded = Mix(shaded, Rgb(70, 20, 12), 0.55 * Clamp01(shaded_edge.At(x, y) / a));
+      canvas.At(x, y) = Mix(canvas.At(x, y), shaded, a);
+    }
+  }
+}
+
+// Darkens the corners a little, and the top edge more, so the eye rests on
+
+}  // namespace ashveil::artwork
