@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <QtMath>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "tests/detection_cases.h"
 #include "tests/recorder.h"
 #include "web/links.h"
 
@@ -649,78 +651,74 @@ TEST_F(WindowTest, WindowOpensCentredOnTheScreen) {
 }
 
 // Detection over real folders, through the window's load event.
-struct FolderCase {
-  const char* name;
-  std::vector<std::string> files;    // Under distr/.
-  std::vector<std::string> folders;  // Under distr/.
-  std::vector<std::string> loops;    // Symbolic links to themselves.
-  bool editor_enabled;
-  bool engine_enabled;
-};
-
-void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
-
 class WindowDetection : public WindowTest,
-                        public testing::WithParamInterface<FolderCase> {};
+                        public testing::WithParamInterface<DetectionCase> {};
+
+// Puts `entry` at distr/`name` under `root`; true when it could.
+bool Place(const std::string& root, const std::string& name, ToolEntry entry) {
+  const std::string path = root + "/distr/" + name;
+  switch (entry) {
+    case ToolEntry::kAbsent:
+      return true;
+    case ToolEntry::kProgram:
+      return static_cast<bool>(std::ofstream(path) << "x");
+    case ToolEntry::kFolder:
+      return mkdir(path.c_str(), 0755) == 0;
+    case ToolEntry::kLinkLoop:
+      return symlink(path.c_str(), path.c_str()) == 0;
+    case ToolEntry::kOtherCase: {
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(c));
+      return static_cast<bool>(std::ofstream(root + "/distr/" + upper) << "x");
+    }
+    case ToolEntry::kDecoy:
+    case ToolEntry::kWindowsProgram:
+      break;
+  }
+  return false;
+}
 
 TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
-  const FolderCase& c = GetParam();
+  const DetectionCase& c = GetParam();
   QTemporaryDir game;
   ASSERT_TRUE(game.isValid());
   const std::string root = game.path().toStdString();
-  const std::string distr = root + "/distr";
-  ASSERT_EQ(mkdir(distr.c_str(), 0755), 0);
-  for (const std::string& f : c.files) std::ofstream(distr + "/" + f) << "x";
-  for (const std::string& f : c.folders) {
-    ASSERT_EQ(mkdir((distr + "/" + f).c_str(), 0755), 0);
-  }
-  for (const std::string& f : c.loops) {
-    const std::string path = distr + "/" + f;
-    ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
-  }
+  ASSERT_EQ(mkdir((root + "/distr").c_str(), 0755), 0);
+  ASSERT_TRUE(Place(root, "eduke32.exe", c.engine));
+  ASSERT_TRUE(Place(root, "mapster32.exe", c.editor));
   Recorder recorder;
   recorder.folder = root;
   LauncherWindow window(recorder.Seams());
   window.form().Load();
-  const auto enabled = [&](ControlId id) {
-    return window.control(id)->isEnabled();
+  const auto state = [&](ControlId id) {
+    return window.control(id)->isEnabled() ? Button::kEnabled
+                                           : Button::kDisabled;
   };
-  EXPECT_EQ(enabled(ControlId::kCommand2), c.editor_enabled);
-  EXPECT_EQ(enabled(ControlId::kCommand1), c.engine_enabled);
+  EXPECT_EQ(state(ControlId::kCommand1), c.play);
+  EXPECT_EQ(state(ControlId::kCommand2), c.mapster);
   // A button left off says what it looked for; one that is on says nothing.
   const auto tip = [&](ControlId id) {
     return window.control(id)->toolTip().toStdString();
   };
   EXPECT_EQ(tip(ControlId::kCommand2),
-            c.editor_enabled
+            c.mapster == Button::kEnabled
                 ? ""
                 : "distr/mapster32.exe was not found beside the launcher");
   EXPECT_EQ(tip(ControlId::kCommand1),
-            c.engine_enabled
+            c.play == Button::kEnabled
                 ? ""
                 : "distr/eduke32.exe was not found beside the launcher");
   // The other buttons are always there for the player.
   for (ControlId id :
        {ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5}) {
-    EXPECT_TRUE(enabled(id));
+    EXPECT_EQ(state(id), Button::kEnabled);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, WindowDetection,
-    testing::Values(
-        FolderCase{"BothTools", {"eduke32.exe", "mapster32.exe"}, {}, {},
-                   true, true},
-        FolderCase{"OnlyTheEditor", {"mapster32.exe"}, {}, {}, true, false},
-        FolderCase{"OnlyTheEngine", {"eduke32.exe"}, {}, {}, false, true},
-        FolderCase{"Neither", {}, {}, {}, false, false},
-        FolderCase{"FolderNamedLikeToolIsNotFound", {"mapster32.exe"},
-                   {"eduke32.exe"}, {}, true, false},
-        FolderCase{"LinkLoopAtAToolsPathEnablesItsButton", {},
-                   {}, {"eduke32.exe"}, false, true},
-        FolderCase{"ToolsWithOtherCaseAreNotFound",
-                   {"EDUKE32.EXE", "Mapster32.exe"}, {}, {}, false, false}),
-    [](const testing::TestParamInfo<FolderCase>& info) {
+    testing::ValuesIn(DetectionCases(LinuxDetectionCases())),
+    [](const testing::TestParamInfo<DetectionCase>& info) {
       return std::string(info.param.name);
     });
 

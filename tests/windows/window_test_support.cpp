@@ -1,0 +1,392 @@
+#include "tests/windows/window_test_support.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <thread>
+
+#include "app/actions.h"
+#include "app/win32/launcher_window.h"
+
+namespace ashveil {
+
+// A failed comparison shows the rectangle, not its bytes.
+void PrintTo(const PixelRect& rect, std::ostream* out) {
+  *out << "{" << rect.left << ", " << rect.top << ", " << rect.width << ", "
+       << rect.height << "}";
+}
+
+namespace testing_support {
+
+using Clock = std::chrono::steady_clock;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (!done()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::wstring WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
+                           10000, &length)) {
+    return L"<no answer>";
+  }
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(),
+                      reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                      10000, &copied);
+  text.resize(copied);
+  return text;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[256];
+  return std::wstring(name, static_cast<std::size_t>(
+                                GetClassNameW(window, name, 256)));
+}
+
+RECT RectInParent(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control),
+                  reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+void SendKey(WORD key, Modifier modifier) {
+  WORD held = 0;
+  switch (modifier) {
+    case Modifier::kNone:
+      break;
+    case Modifier::kShift:
+      held = VK_SHIFT;
+      break;
+    case Modifier::kControl:
+      held = VK_CONTROL;
+      break;
+    case Modifier::kAlt:
+      held = VK_MENU;
+      break;
+  }
+  std::vector<INPUT> inputs;
+  auto add = [&](WORD vk, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  if (held != 0) add(held, false);
+  add(key, false);
+  add(key, true);
+  if (held != 0) add(held, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void TypeText(const std::wstring& text) {
+  std::vector<INPUT> inputs;
+  for (const wchar_t c : text) {
+    for (const DWORD flags : {DWORD{KEYEVENTF_UNICODE},
+                              DWORD{KEYEVENTF_UNICODE | KEYEVENTF_KEYUP}}) {
+      INPUT input = {};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = c;
+      input.ki.dwFlags = flags;
+      inputs.push_back(input);
+    }
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void MovePointer(int x, int y) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT move = {};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = (x * 65536 + width / 2) / width;
+  move.mi.dy = (y * 65536 + height / 2) / height;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof(INPUT));
+}
+
+void ClickWithMouse(HWND control, int clicks) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  const int x = (rect.left + rect.right) / 2;
+  const int y = (rect.top + rect.bottom) / 2;
+  MovePointer(x, y);
+  // Wine moves the X pointer on its own time; a press sent before the
+  // pointer has arrived lands where it was.
+  WaitUntil([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == x && at.y == y;
+  });
+  std::vector<INPUT> inputs;
+  for (int i = 0; i < clicks; ++i) {
+    for (const DWORD flags : {DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
+      INPUT button = {};
+      button.type = INPUT_MOUSE;
+      button.mi.dwFlags = flags;
+      inputs.push_back(button);
+    }
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void SetClipboardText(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  ASSERT_NE(block, nullptr);
+  auto* chars = static_cast<wchar_t*>(GlobalLock(block));
+  std::copy(text.begin(), text.end(), chars);
+  chars[text.size()] = L'\0';
+  GlobalUnlock(block);
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, block), nullptr);
+  CloseClipboard();
+}
+
+GameFolder::GameFolder(const GameSetup& setup)
+    : temp_(std::make_unique<TempFolder>()), root_(temp_->path()) {
+  Fill(setup);
+}
+
+GameFolder::GameFolder(const GameSetup& setup, const fs::path& root) : root_(root) {
+  Fill(setup);
+}
+
+GameFolder::~GameFolder() {
+  if (temp_ != nullptr) return;  // TempFolder removes everything.
+  std::error_code ignored;
+  fs::remove_all(root_ / "distr", ignored);
+  fs::remove(launcher(), ignored);
+}
+
+void GameFolder::Fill(const GameSetup& setup) {
+  fs::create_directories(root_ / "distr");
+  fs::copy_file(PathFromEnvironment("ASHVEIL_LAUNCHER_EXE"), launcher(),
+                fs::copy_options::overwrite_existing);
+  Install(setup.editor, kMapEditor.file_name);
+  Install(setup.engine, kGameEngine.file_name);
+}
+
+void GameFolder::Install(ToolEntry entry, std::string_view name) {
+  const fs::path path = root_ / "distr" / std::string(name);
+  switch (entry) {
+    case ToolEntry::kAbsent:
+      break;
+    case ToolEntry::kProgram:
+      fs::copy_file(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"), path,
+                    fs::copy_options::overwrite_existing);
+      break;
+    case ToolEntry::kFolder:
+      fs::create_directories(path);
+      break;
+    default:
+      ADD_FAILURE() << "a Windows game folder cannot hold that at " << name;
+      break;
+  }
+}
+
+RunningLauncher::RunningLauncher(const fs::path& exe,
+                                 const fs::path& working_directory) {
+  std::wstring command_line = L"\"" + exe.wstring() + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  EXPECT_TRUE(CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr,
+                             FALSE, 0, nullptr, working_directory.c_str(),
+                             &startup, &process_))
+      << "could not start " << exe.string() << ": " << SystemText(GetLastError());
+}
+
+RunningLauncher::~RunningLauncher() {
+  if (process_.hProcess == nullptr) return;
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.hProcess, 99);
+    WaitForSingleObject(process_.hProcess, 10000);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+HWND RunningLauncher::WaitForTopLevel(const std::wstring& title,
+                                      const std::wstring& class_name) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    struct Search {
+      DWORD pid;
+      const std::wstring* title;
+      const std::wstring* class_name;
+      HWND found;
+    } search = {process_.dwProcessId, &title, &class_name, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(window, &pid);
+          if (pid != s->pid || !IsWindowVisible(window)) return TRUE;
+          if (WindowText(window) != *s->title) return TRUE;
+          if (!s->class_name->empty() && ClassName(window) != *s->class_name) {
+            return TRUE;
+          }
+          s->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    found = search.found;
+    return found != nullptr;
+  });
+  return found;
+}
+
+HWND RunningLauncher::WaitForForm() {
+  HWND form = WaitForTopLevel(L"Ashveil Launcher", L"");
+  if (form != nullptr && ClassName(form) == L"#32770") return nullptr;
+  if (form != nullptr) {
+    WaitUntil([&] { return GetForegroundWindow() == form; });
+    // The focus is on one of the controls once the window is up.
+    WaitUntil([&] { return Focus() != nullptr && IsChild(form, Focus()); });
+  }
+  return form;
+}
+
+HWND RunningLauncher::WaitForMessageBox() {
+  return WaitForTopLevel(L"Ashveil Launcher", L"#32770");
+}
+
+HWND RunningLauncher::Focus() const {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(process_.dwThreadId, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+bool RunningLauncher::Running() const {
+  return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+long RunningLauncher::WaitForExit() {
+  if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) {
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return static_cast<long>(code);
+}
+
+HWND ControlWindow(HWND form, ControlId id) {
+  const Control& control = GetControl(id);
+  HWND parent = form;
+  if (control.parent != kForm1.name) {
+    for (const Control& other : kControls) {
+      if (other.name == control.parent) {
+        parent = GetDlgItem(form, ControlWindowId(other.id));
+      }
+    }
+  }
+  return GetDlgItem(parent, ControlWindowId(id));
+}
+
+Banner::Banner(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  bytes_.assign(std::istreambuf_iterator<char>(in), {});
+}
+
+COLORREF Banner::Pixel(int x, int y) const {
+  const int stride = (width() * 3 + 3) & ~3;
+  const std::size_t at =
+      static_cast<std::size_t>(Int(10) + (height() - 1 - y) * stride + x * 3);
+  return RGB(Byte(at + 2), Byte(at + 1), Byte(at));
+}
+
+ScreenShot::ScreenShot(HWND window) {
+  GetWindowRect(window, &rect_);
+  const int width = rect_.right - rect_.left;
+  const int height = rect_.bottom - rect_.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect_.left, rect_.top, SRCCOPY);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  pixels_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+  width_ = width;
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+COLORREF ScreenShot::At(HWND window, int x, int y) const {
+  POINT point = {x, y};
+  ClientToScreen(window, &point);
+  const std::uint32_t p = pixels_[static_cast<std::size_t>(
+      (point.y - rect_.top) * width_ + (point.x - rect_.left))];
+  return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+}
+
+}  // namespace testing_support
+
+using namespace testing_support;
+
+void LauncherTest::SetUp() {
+  record_ = record_folder_.path() / "record.txt";
+  SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_RECORD", record_.c_str());
+  ClearBrowserRequests();
+}
+
+void LauncherTest::TearDown() {
+  SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_RECORD", nullptr);
+  SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_HOLD_EVENT", nullptr);
+}
+
+HWND LauncherTest::Start(const GameFolder& game, const fs::path& working_directory) {
+  launcher_ = std::make_unique<RunningLauncher>(
+      game.launcher(), working_directory.empty() ? game.root() : working_directory);
+  form_ = launcher_->WaitForForm();
+  return form_;
+}
+
+void LauncherTest::FocusWithTab(ControlId id) {
+  for (std::size_t i = 0; i <= kControls.size(); ++i) {
+    if (launcher_->Focus() == control(id)) return;
+    const HWND before = launcher_->Focus();
+    SendKey(VK_TAB);
+    WaitUntil([&] { return launcher_->Focus() != before; });
+  }
+  ADD_FAILURE() << "Tab never reached " << GetControl(id).name;
+}
+
+void LauncherTest::SelectParameterLine() {
+  FocusWithTab(ControlId::kText1);
+  SendKey(VK_END);
+  SendKey(VK_HOME, Modifier::kShift);
+}
+
+// The system delivers input in order, so when a Tab and a Shift+Tab sent
+// after the earlier input have moved the focus there and back, that input
+// has been handled too.
+void LauncherTest::WaitForInputHandled() {
+  const HWND before = launcher_->Focus();
+  SendKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return launcher_->Focus() != before; }));
+  SendKey(VK_TAB, Modifier::kShift);
+  ASSERT_TRUE(WaitUntil([&] { return launcher_->Focus() == before; }));
+}
+
+}  // namespace ashveil
