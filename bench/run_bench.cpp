@@ -12,8 +12,6 @@
 // dbus-run-session), and runs every program on it in turn, A B C A B C ...,
 // after a few warm-up rounds that are not counted, so that a drift of the
 // machine's speed during the run falls on all programs alike.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -313,10 +311,9 @@ std::string LogTail(const std::string& path) {
 // start and the launcher to end.
 void ClickPlay(WindowWatcher& watcher, Window window, ChildProcess& child,
                const fs::path& record, RunResult& result) {
-  Display* display = watcher.display();
-  XWindowAttributes attributes;
-  const auto origin = watcher.RootPosition(window);
-  if (!origin || XGetWindowAttributes(display, window, &attributes) == 0) {
+  x11::XClient& x = watcher.client();
+  const x11::ScreenRect area = x.InnerArea(window);
+  if (area.width <= 0) {
     result.failure = "cannot find the window on the screen";
     return;
   }
@@ -324,26 +321,22 @@ void ClickPlay(WindowWatcher& watcher, Window window, ChildProcess& child,
   // window's real width tells by how much.
   const PixelRect inner = TwipsToPixels(
       TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, kReferenceDpi);
-  const double scale = static_cast<double>(attributes.width) / inner.width;
+  const double scale = static_cast<double>(area.width) / inner.width;
   const PixelRect play =
       TwipsToPixels(GetControl(ControlId::kCommand1).rect, kReferenceDpi);
-  const int x = origin->first + static_cast<int>(std::lround(
-                                    (play.left + play.width / 2.0) * scale));
-  const int y = origin->second + static_cast<int>(std::lround(
-                                     (play.top + play.height / 2.0) * scale));
+  const x11::Point centre = {
+      area.left + static_cast<int>(std::lround((play.left + play.width / 2.0) * scale)),
+      area.top + static_cast<int>(std::lround((play.top + play.height / 2.0) * scale))};
 
   // The pointer arrives first and rests, then the button goes down and up,
   // as a player's click would. The clock starts at the release: that is
   // when a click is complete and a push button reports it.
-  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-  XSync(display, False);
+  x.MovePointer(centre);
   SleepFor(50 * kMillisecond);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XSync(display, False);
+  x.PressButton();
   SleepFor(30 * kMillisecond);
   const Nanoseconds clicked = MonotonicNow();
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XFlush(display);
+  x.ReleaseButton();
 
   result.clicked = clicked;
   if (const auto gone = child.WaitForEnd(clicked + kEndTimeout)) {
@@ -464,7 +457,7 @@ RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
     if (run.afterwards == Afterwards::kClickPlay) {
       ClickPlay(watcher, mapped->window, child, record, result);
     } else {
-      watcher.RequestClose(mapped->window);
+      watcher.client().RequestClose(mapped->window);
       if (!child.WaitForEnd(MonotonicNow() + kEndTimeout)) child.Kill();
     }
   } catch (const std::exception& error) {
@@ -1143,14 +1136,6 @@ int Run(int argc, char* argv[]) {
   int status = 0;
   try {
     WindowWatcher watcher;
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XTestQueryExtension(watcher.display(), &event_base, &error_base,
-                             &major, &minor)) {
-      throw std::runtime_error("the X server has no XTEST extension");
-    }
 
     LinuxSubjects linux_subjects;
     std::vector<std::string> failures =

@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 
 #include <sys/ipc.h>
@@ -14,40 +13,25 @@
 
 namespace ashveil::bench {
 
-namespace {
-
-// Windows of other clients come and go while the watcher looks at them; a
-// request about one that is already gone fails with BadWindow, which is no
-// error of the watcher's. Xlib's default handler would end the program.
-int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
-
-}  // namespace
-
-WindowWatcher::WindowWatcher() {
-  display_ = XOpenDisplay(nullptr);
-  if (display_ == nullptr) throw std::runtime_error("cannot open the display");
-  XSetErrorHandler(IgnoreErrors);
-  // The programs the harness starts must not inherit its connection.
-  fcntl(ConnectionNumber(display_), F_SETFD, FD_CLOEXEC);
+WindowWatcher::WindowWatcher() : display_(client_.display()) {
+  if (!client_.ok()) {
+    throw std::runtime_error("cannot open the display, or it has no XTEST");
+  }
   int damage_error_base = 0;
   if (!XDamageQueryExtension(display_, &damage_event_base_,
                              &damage_error_base)) {
-    XCloseDisplay(display_);
     throw std::runtime_error("the X server has no DAMAGE extension");
   }
   shared_memory_ = XShmQueryExtension(display_) == True;
-  root_ = DefaultRootWindow(display_);
+  root_ = client_.root();
   wm_name_ = XA_WM_NAME;
-  net_wm_name_ = XInternAtom(display_, "_NET_WM_NAME", False);
-  wm_protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
-  wm_delete_window_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  net_wm_name_ = client_.AtomOf("_NET_WM_NAME");
   XSelectInput(display_, root_, SubstructureNotifyMask);
   XSync(display_, False);
 }
 
 WindowWatcher::~WindowWatcher() {
   for (auto& [window, tracked] : tracked_) ReleaseSharedImage(tracked);
-  XCloseDisplay(display_);
 }
 
 void WindowWatcher::Reset() {
@@ -388,51 +372,10 @@ void WindowWatcher::ParkPointer() {
 bool WindowWatcher::HasTitle(Window window) {
   if (wanted_title_.empty()) return false;
   for (Atom property : {net_wm_name_, wm_name_}) {
-    const std::optional<std::string> name = Property(window, property);
+    const std::optional<std::string> name = client_.TextProperty(window, property);
     if (name && *name == wanted_title_) return true;
   }
   return false;
-}
-
-std::optional<std::string> WindowWatcher::Property(Window window,
-                                                   Atom property) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, property, 0, 256, False,
-                         AnyPropertyType, &type, &format, &count, &after,
-                         &data) != Success ||
-      data == nullptr) {
-    return std::nullopt;
-  }
-  std::optional<std::string> text;
-  if (format == 8) text = std::string(reinterpret_cast<char*>(data), count);
-  XFree(data);
-  return text;
-}
-
-std::optional<std::pair<int, int>> WindowWatcher::RootPosition(Window window) {
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  if (!XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child)) {
-    return std::nullopt;
-  }
-  return std::make_pair(x, y);
-}
-
-void WindowWatcher::RequestClose(Window window) {
-  XEvent event = {};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = wm_protocols_;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(wm_delete_window_);
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &event);
-  XFlush(display_);
 }
 
 }  // namespace ashveil::bench

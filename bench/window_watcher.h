@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "tests/support/x_client.h"
 
 namespace ashveil::bench {
 
@@ -55,13 +56,15 @@ struct DrawnWindow {
 class WindowWatcher {
  public:
   // Opens a connection of its own. Throws std::runtime_error without a
-  // display.
+  // display, or when it lacks XTest or DAMAGE.
   WindowWatcher();
   ~WindowWatcher();
   WindowWatcher(const WindowWatcher&) = delete;
   WindowWatcher& operator=(const WindowWatcher&) = delete;
 
-  Display* display() const { return display_; }
+  // The watcher's connection, for what it does not do itself: clicks,
+  // window positions, close requests.
+  x11::XClient& client() { return client_; }
 
   // Forgets every window seen so far, so a run only finds its own.
   void Reset();
@@ -80,13 +83,6 @@ class WindowWatcher {
   std::optional<DrawnWindow> WaitForSettled(Window window, Nanoseconds quiet,
                                             Nanoseconds deadline, int abort_fd,
                                             std::string& failure);
-
-  // The window's top-left corner in root coordinates.
-  std::optional<std::pair<int, int>> RootPosition(Window window);
-
-  // Asks the window to close the way its title bar's close button would,
-  // with WM_DELETE_WINDOW.
-  void RequestClose(Window window);
 
   // Moves the pointer to the screen's bottom-right corner, away from where
   // any program's window appears, so that no button shows its hover state
@@ -138,14 +134,12 @@ class WindowWatcher {
   void Forget(Window window);
   void Track(Window window, Nanoseconds now);
   bool HasTitle(Window window);
-  std::optional<std::string> Property(Window window, Atom property);
 
+  x11::XClient client_;
   Display* display_ = nullptr;
   Window root_ = 0;
   Atom wm_name_ = 0;
   Atom net_wm_name_ = 0;
-  Atom wm_protocols_ = 0;
-  Atom wm_delete_window_ = 0;
   int damage_event_base_ = 0;
   bool shared_memory_ = false;
   std::map<Window, Tracked> tracked_;

@@ -1,30 +1,18 @@
-// End-to-end tests of the real launcher executable. Each test makes a game
-// folder of its own (the launcher, and distr/ with the stand-in tool copied
-// as the engine and the editor), starts the launcher on the display that
-// tests/e2e/on-own-display gave it, and works it from the outside: clicks and
-// keys through XTest, windows and properties read from the X server, and
-// what a started tool or browser received read from their records.
+// End-to-end tests of the real launcher executable, worked from the outside
+// as a player works it; the fixture, LauncherTest, is in launcher_fixture.h.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <csignal>
 #include <filesystem>
-#include <iostream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/form.h"
-#include "tests/e2e/processes.h"
-#include "tests/e2e/x_session.h"
+#include "tests/detection_cases.h"
+#include "tests/e2e/launcher_fixture.h"
 #include "tests/stand_in/record.h"
 #include "web/links.h"
 
@@ -32,352 +20,6 @@ namespace ashveil::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kTitle(kForm1.title);
-
-// What a test puts at a tool's path in a distr/ folder.
-enum class Entry {
-  kAbsent,
-  kProgram,   // The stand-in tool.
-  kFolder,    // A folder bearing the tool's name.
-  kLinkLoop,  // A symbolic link to itself: looking at it fails with ELOOP.
-  kDecoy,     // A script that only leaves a mark that it ran.
-  kWindowsProgram,  // A file that begins with "MZ", as a Windows program does.
-};
-
-struct ToolsFolder {
-  Entry engine;
-  Entry editor;
-};
-
-constexpr ToolsFolder kBothTools = {Entry::kProgram, Entry::kProgram};
-constexpr ToolsFolder kNoTools = {Entry::kAbsent, Entry::kAbsent};
-
-const std::vector<std::string> kDefaultArguments = {
-    "-game_dir", "Data", "-grp", "Ashveil.grp", "-cfg", "Data\\ashv.cfg"};
-
-std::string ToolPathFor(ControlId button) {
-  return button == ControlId::kCommand1 ? "distr/eduke32.exe"
-                                        : "distr/mapster32.exe";
-}
-
-bool Exited(const std::optional<int>& status, bool successfully) {
-  return status && WIFEXITED(*status) &&
-         (WEXITSTATUS(*status) == 0) == successfully;
-}
-
-std::string Describe(const std::optional<int>& status) {
-  return status ? DescribeEnd(*status) : "still running at the deadline";
-}
-
-// How a message box's text is compared with the expected one.
-enum class Match { kWhole, kPart };
-
-class LauncherTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The tools start in sessions of their own and outlive the launcher.
-    // As the subreaper of everything the launcher starts, the test gets
-    // them as children when the launcher ends, sees any that a test did not
-    // expect, and can end them all afterwards.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-
-    const char* temp = std::getenv("TMPDIR");
-    std::string pattern = std::string(temp && *temp ? temp : "/tmp") +
-                          "/ashveil-e2e.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    // The tool reports its working directory with links resolved.
-    root_ = fs::canonical(pattern).string();
-    game_ = root_ + "/game";
-    record_path_ = root_ + "/tool-record.txt";
-    decoy_mark_ = root_ + "/decoy-ran.txt";
-    log_path_ = root_ + "/launcher.log";
-    // Qt wants a private runtime folder and complains without one.
-    runtime_ = root_ + "/runtime";
-    fs::create_directory(runtime_);
-    fs::permissions(runtime_, fs::perms::owner_all);
-
-    x_ = std::make_unique<XSession>();
-    ASSERT_TRUE(x_->ok()) << "no X display with XTest; run through "
-                             "tests/e2e/on-own-display";
-    ASSERT_TRUE(x_->WaitForWindowManager())
-        << "the window manager did not frame a window";
-  }
-
-  void TearDown() override {
-    if (HasFailure()) {
-      if (std::optional<std::string> log = ReadFile(log_path_)) {
-        std::cerr << "--- the launcher's output ---\n" << *log << "---\n";
-      }
-    }
-    launcher_.reset();
-    // Whatever the launcher started and left behind is the test's child by
-    // now (see SetUp); end each one by its id.
-    for (const ProcessInfo& child : ChildrenOf(getpid())) {
-      kill(child.pid, SIGKILL);
-      waitpid(child.pid, nullptr, 0);
-    }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  // Makes `folder`/distr holding `tools`, and copies the launcher into
-  // `folder` when it is to be the launcher's own.
-  void MakeGameFolder(const std::string& folder, ToolsFolder tools,
-                      bool with_launcher) {
-    fs::create_directories(folder + "/distr");
-    if (with_launcher) {
-      fs::copy_file(ASHVEIL_E2E_LAUNCHER, folder + "/ashveil-launcher");
-    }
-    const std::pair<Entry, const char*> entries[] = {
-        {tools.engine, "eduke32.exe"}, {tools.editor, "mapster32.exe"}};
-    for (const auto& [entry, name] : entries) {
-      const std::string path = folder + "/distr/" + name;
-      switch (entry) {
-        case Entry::kAbsent:
-          break;
-        case Entry::kProgram:
-          fs::copy_file(ASHVEIL_E2E_STAND_IN, path);
-          break;
-        case Entry::kFolder:
-          fs::create_directory(path);
-          break;
-        case Entry::kLinkLoop:
-          fs::create_symlink(name, path);
-          break;
-        case Entry::kDecoy:
-          ASSERT_TRUE(WriteFile(path, DecoyScript(), true));
-          break;
-        case Entry::kWindowsProgram:
-          // The DOS header's first bytes; nothing here runs it.
-          ASSERT_TRUE(WriteFile(path, std::string("MZ\x90\0\3\0\0\0", 8), true));
-          break;
-      }
-    }
-  }
-
-  // A program that appends its argv to the decoy mark, so that a test can
-  // tell a program that must never run from the one that should.
-  std::string DecoyScript() {
-    return "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> '" + decoy_mark_ + "'\n";
-  }
-
-  // Starts the launcher of the game folder in `working_directory` (the
-  // game folder itself when empty) and waits until its window is on the
-  // screen with the focus.
-  void StartLauncher(const EnvironmentChanges& changes = {},
-                     const std::string& working_directory = "",
-                     const StartOptions& options = StartOptions()) {
-    EnvironmentChanges environment = {
-        {"QT_QPA_PLATFORM", "xcb"},
-        {"XDG_RUNTIME_DIR", runtime_},
-        {"ASHVEIL_STAND_IN_RECORD", record_path_},
-        // Long enough to outlive every check; TearDown ends it sooner.
-        {"ASHVEIL_STAND_IN_LINGER", "120"},
-    };
-    environment.insert(environment.end(), changes.begin(), changes.end());
-    std::string error;
-    launcher_ = StartedProcess::Start(
-        game_ + "/ashveil-launcher",
-        working_directory.empty() ? game_ : working_directory, environment,
-        log_path_, &error, options);
-    ASSERT_TRUE(launcher_) << error;
-    const std::optional<Window> window =
-        x_->WaitForWindow(launcher_->pid(), kTitle);
-    ASSERT_TRUE(window) << "no viewable window titled \"" << kTitle
-                        << "\" of the launcher appeared; " << LauncherState();
-    window_ = *window;
-    ASSERT_TRUE(x_->Activate(window_)) << "the launcher's window got no focus";
-  }
-
-  // What a failure message says about the launcher: whether it runs, in
-  // which state and where the kernel holds it, and its windows.
-  std::string LauncherState() {
-    if (!launcher_->Running()) {
-      return "it has ended with " + Describe(launcher_->WaitForEnd());
-    }
-    const std::string proc = "/proc/" + std::to_string(launcher_->pid());
-    const std::optional<char> state = ProcessState(launcher_->pid());
-    std::string text = "it runs (state " +
-                       std::string(1, state.value_or('?')) + ", waiting in " +
-                       ReadFile(proc + "/wchan").value_or("?") + ")";
-    for (Window window : x_->FindWindows(launcher_->pid(), kTitle,
-                                         XSession::Shown::kAny)) {
-      text += "; a window titled so: " + x_->DescribeMapping(window);
-    }
-    return text;
-  }
-
-  // Stops every Wine process of `prefix` and waits for its server to go.
-  void StopWine(const std::string& prefix) {
-    for (const char* argument : {"-k", "-w"}) {
-      std::string error;
-      std::unique_ptr<StartedProcess> server = StartedProcess::Start(
-          "/usr/bin/wineserver", root_, {{"WINEPREFIX", prefix}}, log_path_,
-          &error, StartOptions(), {argument});
-      if (server) server->WaitForEnd();
-    }
-  }
-
-  // The centre of a control of the window, on the screen.
-  Point CentreOf(ControlId id) {
-    const PixelRect rect = TwipsToPixels(GetControl(id).rect, kReferenceDpi);
-    const ScreenRect inner = x_->InnerArea(window_);
-    return {inner.left + rect.left + rect.width / 2,
-            inner.top + rect.top + rect.height / 2};
-  }
-
-  void ClickControl(ControlId id) { x_->Click(CentreOf(id)); }
-
-  // Selects the whole parameter line with a triple click, as a player
-  // would, and reads the selection back (X11's PRIMARY selection), until
-  // it reads `expected` or the deadline passes; gives the text last read.
-  // The line keeps the focus and the selection.
-  std::optional<std::string> SelectParameterLine(
-      const std::string& expected,
-      std::chrono::milliseconds deadline = kDeadline) {
-    std::optional<std::string> text;
-    PollUntil([&] {
-      x_->ClaimSelection("PRIMARY");
-      x_->Click(CentreOf(ControlId::kText1), 3);
-      text = x_->ReadSelection("PRIMARY", std::chrono::seconds(2));
-      return text == expected || !launcher_->Running();
-    }, deadline);
-    return text;
-  }
-
-  // Replaces the parameter line with `line`: selects the whole line,
-  // types over it, and checks that it reads so. Qt can misplace a Shift
-  // when keys come in faster than a loaded machine lets it follow the
-  // keyboard's state (see XSession::SendKey), so a line that came out
-  // wrong is typed again.
-  bool TypeParameterLine(const std::string& line) {
-    return PollUntil([&] {
-      x_->ClaimSelection("PRIMARY");
-      x_->Click(CentreOf(ControlId::kText1), 3);
-      if (!x_->ReadSelection("PRIMARY", std::chrono::seconds(2))) return false;
-      x_->Type(line);
-      x_->ClaimSelection("PRIMARY");
-      x_->Click(CentreOf(ControlId::kText1), 3);
-      return x_->ReadSelection("PRIMARY", std::chrono::seconds(2)) == line;
-    });
-  }
-
-  // Copies the selected text of the focused control with Ctrl+Insert and
-  // reads it from the clipboard. Insert does nothing in the launcher's
-  // controls when Qt misses its Control (see XSession::SendKey), so a copy
-  // that does not come is asked for again. Gives up when the launcher ends.
-  std::optional<std::string> CopySelection() {
-    x_->ClaimSelection("CLIPBOARD");
-    std::optional<std::string> text;
-    PollUntil([&] {
-      x_->PressKey("Insert", {"Control_L"});
-      text = x_->ReadSelection("CLIPBOARD", std::chrono::seconds(2));
-      return text.has_value() || !launcher_->Running();
-    });
-    return text;
-  }
-
-  std::optional<ToolRecord> WaitForToolRecord() {
-    std::optional<ToolRecord> record;
-    PollUntil([&] {
-      if (std::optional<std::string> text = ReadFile(record_path_)) {
-        record = ToolRecord::Parse(*text);
-      }
-      return record.has_value();
-    });
-    return record;
-  }
-
-  // The programs the launcher started that are still running, or ended
-  // without anyone collecting them. Valid once the launcher has ended: its
-  // orphans are the test's children then.
-  std::vector<pid_t> StartedPrograms() {
-    std::vector<pid_t> pids;
-    for (const ProcessInfo& child : ChildrenOf(getpid())) {
-      if (child.pid != launcher_->pid()) pids.push_back(child.pid);
-    }
-    return pids;
-  }
-
-  // The launcher has ended without a message box or a tool: with status 0,
-  // no tool record, and nothing it started left over.
-  void ExpectQuietSuccessfulEnd() {
-    const std::optional<int> status = launcher_->WaitForEnd();
-    EXPECT_TRUE(Exited(status, true))
-        << "the launcher ended with " << Describe(status) << "; message boxes "
-        << "open: " << x_->FindWindows(launcher_->pid(), kTitle).size() - 1;
-    EXPECT_FALSE(ReadFile(record_path_)) << "a tool was started";
-    EXPECT_TRUE(StartedPrograms().empty()) << "the launcher started a program";
-  }
-
-  // The standard message box of a failed click: a second window of the
-  // launcher, titled like it and transient for it, whose message is
-  // `expected_text` or, with Match::kPart, holds it. Enter dismisses it,
-  // and the launcher then ends with a failure, having started no tool.
-  void ExpectErrorBoxThenFailingEnd(const std::string& expected_text,
-                                    Match match = Match::kWhole) {
-    const std::optional<Window> box =
-        x_->WaitForWindow(launcher_->pid(), kTitle, window_);
-    ASSERT_TRUE(box) << "no message box appeared; the launcher "
-                     << (launcher_->Running() ? "still runs" : "has ended");
-    EXPECT_EQ(x_->TransientFor(*box), window_);
-    ASSERT_TRUE(x_->Activate(*box));
-    // The box's message is a label whose text the mouse can select (Qt's
-    // Fusion style makes it so), and its text is the topmost dark ink in
-    // the box: the icon beside it is red and white, and the button is
-    // below it. A triple click on that ink selects the whole message, which
-    // the test then reads from the PRIMARY selection.
-    const auto matches = [&](const std::optional<std::string>& text) {
-      return text && (match == Match::kWhole
-                          ? *text == expected_text
-                          : text->find(expected_text) != std::string::npos);
-    };
-    // Qt maps the box before it has painted it, and its windows have no
-    // background of their own, so until the first paint the box shows
-    // black or whatever lay beneath it. On a loaded machine the ink was
-    // looked for in that moment and found in the box's top-left corner,
-    // where a click selects nothing. The ink is looked for once the box
-    // has painted its light background there, and only once: the text it
-    // selects turns white on the highlight, and a second look would find
-    // no ink at all. A triple click that Qt took for a double one selects
-    // a word only, so the click is repeated until the text reads right.
-    ASSERT_TRUE(PollUntil([&] { return x_->PixelIsLight(*box, {1, 1}); }))
-        << "the message box was never drawn";
-    const std::optional<Point> ink = x_->WaitForDarkPixel(*box);
-    ASSERT_TRUE(ink) << "the message box shows no text";
-    std::optional<std::string> text;
-    PollUntil([&] {
-      x_->ClaimSelection("PRIMARY");
-      x_->Click(*ink, 3);
-      text = x_->ReadSelection("PRIMARY", std::chrono::seconds(2));
-      return matches(text);
-    });
-    ASSERT_TRUE(text) << "the message's text could not be selected";
-    if (match == Match::kWhole) {
-      EXPECT_EQ(*text, expected_text);
-    } else {
-      EXPECT_NE(text->find(expected_text), std::string::npos)
-          << "the message box says:\n" << *text;
-    }
-    x_->PressKey("Return");
-    const std::optional<int> status = launcher_->WaitForEnd();
-    EXPECT_TRUE(Exited(status, false))
-        << "after the message the launcher ended with " << Describe(status);
-    EXPECT_FALSE(ReadFile(record_path_)) << "a tool was started";
-    EXPECT_TRUE(StartedPrograms().empty()) << "the launcher started a program";
-  }
-
-  std::string root_;
-  std::string game_;
-  std::string record_path_;
-  std::string decoy_mark_;
-  std::string log_path_;
-  std::string runtime_;
-  std::unique_ptr<XSession> x_;
-  std::unique_ptr<StartedProcess> launcher_;
-  Window window_ = None;
-};
 
 // --- Starting a tool -----------------------------------------------------
 
@@ -392,7 +34,7 @@ class ToolButtonTest : public LauncherTest,
                        public ::testing::WithParamInterface<ToolButton> {};
 
 TEST_P(ToolButtonTest, StartsToolWithDefaultLineAndEndsLauncher) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   ASSERT_NO_FATAL_FAILURE(StartLauncher());
   ClickControl(GetParam().button);
 
@@ -407,7 +49,7 @@ TEST_P(ToolButtonTest, StartsToolWithDefaultLineAndEndsLauncher) {
   EXPECT_EQ(record->extra_fds, "") << "descriptors leaked into the tool";
 
   const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, true))
+  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
       << "the launcher ended with " << Describe(status);
   const std::optional<char> tool_state = ProcessState(record->pid);
   EXPECT_TRUE(tool_state && *tool_state != 'Z')
@@ -421,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, EditedLineReachesToolSplitLikeWindows) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   ASSERT_NO_FATAL_FAILURE(StartLauncher());
   ASSERT_EQ(SelectParameterLine(std::string(kDefaultParameterLine)),
             kDefaultParameterLine);
@@ -436,12 +78,12 @@ TEST_F(LauncherTest, EditedLineReachesToolSplitLikeWindows) {
       "distr/eduke32.exe", "-cfg", "My Data\\a b.cfg", "&", "|", "x"};
   EXPECT_EQ(record->argv, expected);
   const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, true))
+  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
       << "the launcher ended with " << Describe(status);
 }
 
 TEST_F(LauncherTest, ToolRemovedAfterStartUpShowsErrorAndEnds) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   ASSERT_NO_FATAL_FAILURE(StartLauncher());
   ASSERT_TRUE(fs::remove(game_ + "/distr/eduke32.exe"));
   ClickControl(ControlId::kCommand1);
@@ -452,7 +94,7 @@ TEST_F(LauncherTest, ToolRemovedAfterStartUpShowsErrorAndEnds) {
 // A line pasted with its line breaks, LF and CRLF alike, reaches the
 // tool with a blank for each break: the parameter line stays one line.
 TEST_F(LauncherTest, PastedLineBreaksBecomeBlanks) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   ASSERT_NO_FATAL_FAILURE(StartLauncher());
   const SelectionServer clipboard(
       "CLIPBOARD", "-cfg Data\\ashv.cfg\n-grp\r\nAshveil.grp\r\n");
@@ -481,7 +123,7 @@ TEST_F(LauncherTest, PastedLineBreaksBecomeBlanks) {
       "distr/eduke32.exe", "-cfg", "Data\\ashv.cfg", "-grp", "Ashveil.grp"};
   EXPECT_EQ(record->argv, expected);
   const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, true))
+  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
       << "the launcher ended with " << Describe(status);
 }
 
@@ -492,8 +134,7 @@ TEST_F(LauncherTest, PastedLineBreaksBecomeBlanks) {
 // what wine was handed and in which folder; tests/wine_launch/ starts the
 // real Wine.
 TEST_F(LauncherTest, WindowsToolStartsThroughWineFoundAtTheClick) {
-  MakeGameFolder(game_, {Entry::kWindowsProgram, Entry::kWindowsProgram},
-                 true);
+  MakeGameFolder({ToolEntry::kWindowsProgram, ToolEntry::kWindowsProgram});
   const std::string bin = root_ + "/bin";
   const std::string prefix = root_ + "/players-wine-prefix";
   fs::create_directories(bin);
@@ -520,7 +161,7 @@ TEST_F(LauncherTest, WindowsToolStartsThroughWineFoundAtTheClick) {
       << "wine did not get the player's WINEPREFIX";
   // The launcher ends while "wine" still runs: it never waits for it.
   const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, true))
+  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
       << "the launcher ended with " << Describe(status);
   const std::optional<char> wine_state = ProcessState(record->pid);
   EXPECT_TRUE(wine_state && *wine_state != 'Z')
@@ -533,7 +174,7 @@ TEST_F(LauncherTest, WindowsToolStartsThroughWineFoundAtTheClick) {
 // prefix that does not exist yet. The launcher ends at once; Wine makes the
 // prefix (its first-run set-up) after, and only then runs the tool.
 TEST_F(LauncherTest, PlayStartsWindowsToolThroughRealWineAfterLauncherEnds) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   fs::remove(game_ + "/distr/eduke32.exe");
   fs::copy_file(ASHVEIL_E2E_WINDOWS_STAND_IN, game_ + "/distr/eduke32.exe");
   const std::string prefix = root_ + "/wine-prefix";
@@ -555,7 +196,7 @@ TEST_F(LauncherTest, PlayStartsWindowsToolThroughRealWineAfterLauncherEnds) {
   ClickControl(ControlId::kCommand1);
 
   const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, true))
+  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
       << "the launcher ended with " << Describe(status);
   EXPECT_FALSE(ReadFile(record_path_))
       << "the tool ran before the launcher had ended";
@@ -598,15 +239,15 @@ class NoWineTest : public LauncherTest,
                    public ::testing::WithParamInterface<NoWineCase> {};
 
 TEST_P(NoWineTest, ClickSaysWineIsNotInstalledAndEnds) {
-  MakeGameFolder(game_, {Entry::kWindowsProgram, Entry::kProgram}, true);
+  MakeGameFolder({ToolEntry::kWindowsProgram, ToolEntry::kProgram});
   // Decoys where only an empty or a relative PATH entry would find them,
   // a folder and a file that may not be run where an absolute entry looks.
   fs::create_directories(game_ + "/bin");
-  ASSERT_TRUE(WriteFile(game_ + "/wine", DecoyScript(), true));
-  ASSERT_TRUE(WriteFile(game_ + "/bin/wine", DecoyScript(), true));
+  ASSERT_TRUE(WriteFile(game_ + "/wine", DecoyScript(), FileMode::kExecutable));
+  ASSERT_TRUE(WriteFile(game_ + "/bin/wine", DecoyScript(), FileMode::kExecutable));
   fs::create_directories(root_ + "/folder-bin/wine");
   fs::create_directories(root_ + "/plain-file-bin");
-  ASSERT_TRUE(WriteFile(root_ + "/plain-file-bin/wine", DecoyScript(), false));
+  ASSERT_TRUE(WriteFile(root_ + "/plain-file-bin/wine", DecoyScript(), FileMode::kPlain));
   fs::create_directories(root_ + "/empty-bin");
   std::string path = GetParam().path;
   for (std::size_t at; (at = path.find("<root>")) != std::string::npos;) {
@@ -649,7 +290,7 @@ class ClosedDescriptorsTest
       public ::testing::WithParamInterface<ClosedDescriptors> {};
 
 TEST_P(ClosedDescriptorsTest, WindowOpensAndToolGetsThreeDescriptors) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   StartOptions options;
   options.closed_standard_fds = GetParam().fds;
   ASSERT_NO_FATAL_FAILURE(StartLauncher({}, "", options));
@@ -666,7 +307,7 @@ TEST_P(ClosedDescriptorsTest, WindowOpensAndToolGetsThreeDescriptors) {
         << "the tool's descriptor " << fd;
   }
   const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, true))
+  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
       << "the launcher ended with " << Describe(status);
 }
 
@@ -705,7 +346,7 @@ std::string UnusedDisplay() {
 }
 
 TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   EnvironmentChanges environment = {
       {"XDG_RUNTIME_DIR", runtime_},
       {"QT_QPA_PLATFORM", std::nullopt},
@@ -768,21 +409,21 @@ enum class Outcome {
   kErrorBox,    // The button is enabled but its tool cannot be started.
 };
 
-struct DetectionCase {
-  const char* name;
+struct ClickCase {
+  std::string name;
   ToolsFolder beside_launcher;
   // The launcher's working directory, with its own distr/ folder; none
   // means the launcher's own folder.
   std::optional<ToolsFolder> working_directory;
   ControlId button;
   Outcome outcome;
-  const char* message;  // Part of the message box's text, for kErrorBox.
+  std::string message;  // The message box's text, for kErrorBox.
 };
 
-void PrintTo(const DetectionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
 class DetectionTest : public LauncherTest,
-                      public ::testing::WithParamInterface<DetectionCase> {};
+                      public ::testing::WithParamInterface<ClickCase> {};
 
 // The enabled state is read the way a player finds it out: by clicking.
 // A click that should do nothing is followed by a copy of the parameter
@@ -790,12 +431,12 @@ class DetectionTest : public LauncherTest,
 // there with no other window, and then by "Exit", which ends it with
 // status 0 and no tool started.
 TEST_P(DetectionTest, ClickOnToolButton) {
-  const DetectionCase& c = GetParam();
-  MakeGameFolder(game_, c.beside_launcher, true);
+  const ClickCase& c = GetParam();
+  MakeGameFolder(c.beside_launcher);
   std::string working_directory;
   if (c.working_directory) {
     working_directory = root_ + "/elsewhere";
-    MakeGameFolder(working_directory, *c.working_directory, false);
+    MakeToolsFolder(working_directory, *c.working_directory);
   }
   ASSERT_NO_FATAL_FAILURE(StartLauncher({}, working_directory));
   // The parameter line takes the focus and a selection first; reading
@@ -817,7 +458,7 @@ TEST_P(DetectionTest, ClickOnToolButton) {
       EXPECT_EQ(record->argv, expected_argv);
       EXPECT_EQ(record->cwd, game_);
       const std::optional<int> status = launcher_->WaitForEnd();
-      EXPECT_TRUE(Exited(status, true))
+      EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
           << "the launcher ended with " << Describe(status);
       break;
     }
@@ -850,66 +491,64 @@ TEST_P(DetectionTest, ClickOnToolButton) {
       << "a program in the working directory was started";
 }
 
-constexpr ToolsFolder kEngineOnly = {Entry::kProgram, Entry::kAbsent};
-constexpr ToolsFolder kEditorOnly = {Entry::kAbsent, Entry::kProgram};
 constexpr ControlId kPlay = ControlId::kCommand1;
 constexpr ControlId kMapster = ControlId::kCommand2;
 
+// A click on each tool button of each folder of the detection table: an
+// enabled button starts its tool, or, where looking at the tool failed,
+// says why it cannot; a disabled one does nothing.
+std::vector<ClickCase> FolderClicks() {
+  std::vector<ClickCase> cases;
+  for (const DetectionCase& folder : DetectionCases(LinuxDetectionCases())) {
+    for (const ControlId button : {kPlay, kMapster}) {
+      const bool play = button == kPlay;
+      const ToolEntry entry = play ? folder.engine : folder.editor;
+      ClickCase c{std::string(folder.name) + (play ? "ClickPlay" : "ClickMapster"),
+                  {folder.engine, folder.editor}, std::nullopt, button,
+                  Outcome::kNothing, ""};
+      if ((play ? folder.play : folder.mapster) == Button::kEnabled) {
+        c.outcome = entry == ToolEntry::kProgram ? Outcome::kToolStarts
+                                                 : Outcome::kErrorBox;
+        if (entry == ToolEntry::kLinkLoop) {
+          c.message = "Could not start \"" + ToolPathFor(button) +
+                      "\": Too many levels of symbolic links";
+        }
+      }
+      cases.push_back(c);
+    }
+  }
+  return cases;
+}
+
+// The tools are looked for beside the launcher, and the one found is the
+// one started, in the launcher's folder, wherever the launcher was started
+// from. A working directory with a distr/ of its own, as a terminal in
+// another game's folder has, never has its programs started.
+std::vector<ClickCase> ElsewhereClicks() {
+  const ToolsFolder decoys = {ToolEntry::kDecoy, ToolEntry::kDecoy};
+  return {
+      {"ToolsBesideLauncherStartFromAnotherFolder", kBothTools, kNoTools, kPlay,
+       Outcome::kToolStarts, ""},
+      {"DecoysInWorkingDirectoryNeverRunPlay", kBothTools, decoys, kPlay,
+       Outcome::kToolStarts, ""},
+      {"DecoysInWorkingDirectoryNeverRunMapster", kBothTools, decoys, kMapster,
+       Outcome::kToolStarts, ""},
+      {"OnlyDecoysInWorkingDirectoryAreNotFound", kNoTools, decoys, kPlay,
+       Outcome::kNothing, ""},
+      {"ToolsOnlyInWorkingDirectoryAreNotFound", kNoTools, kBothTools, kPlay,
+       Outcome::kNothing, ""},
+  };
+}
+
+std::vector<ClickCase> AllClicks() {
+  std::vector<ClickCase> cases = FolderClicks();
+  for (const ClickCase& c : ElsewhereClicks()) cases.push_back(c);
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Folders, DetectionTest,
-    ::testing::Values(
-        DetectionCase{"BothToolsPlayStarts", kBothTools, std::nullopt, kPlay,
-                      Outcome::kToolStarts, ""},
-        DetectionCase{"BothToolsMapsterStarts", kBothTools, std::nullopt,
-                      kMapster, Outcome::kToolStarts, ""},
-        DetectionCase{"OnlyEnginePlayStarts", kEngineOnly, std::nullopt, kPlay,
-                      Outcome::kToolStarts, ""},
-        DetectionCase{"OnlyEngineMapsterDisabled", kEngineOnly, std::nullopt,
-                      kMapster, Outcome::kNothing, ""},
-        DetectionCase{"OnlyEditorMapsterStarts", kEditorOnly, std::nullopt,
-                      kMapster, Outcome::kToolStarts, ""},
-        DetectionCase{"OnlyEditorPlayDisabled", kEditorOnly, std::nullopt,
-                      kPlay, Outcome::kNothing, ""},
-        DetectionCase{"NeitherPlayDisabled", kNoTools, std::nullopt, kPlay,
-                      Outcome::kNothing, ""},
-        DetectionCase{"NeitherMapsterDisabled", kNoTools, std::nullopt,
-                      kMapster, Outcome::kNothing, ""},
-        DetectionCase{"FolderNamedLikeEngineIsNotFound",
-                      {Entry::kFolder, Entry::kProgram}, std::nullopt, kPlay,
-                      Outcome::kNothing, ""},
-        DetectionCase{"FolderNamedLikeEditorIsNotFound",
-                      {Entry::kProgram, Entry::kFolder}, std::nullopt,
-                      kMapster, Outcome::kNothing, ""},
-        // Failing to look enables the button; the click then says why.
-        DetectionCase{"LinkLoopAtEngineEnablesPlay",
-                      {Entry::kLinkLoop, Entry::kProgram}, std::nullopt, kPlay,
-                      Outcome::kErrorBox,
-                      "Could not start \"distr/eduke32.exe\": Too many levels "
-                      "of symbolic links"},
-        DetectionCase{"LinkLoopAtEditorEnablesMapster",
-                      {Entry::kProgram, Entry::kLinkLoop}, std::nullopt,
-                      kMapster, Outcome::kErrorBox,
-                      "Could not start \"distr/mapster32.exe\": Too many "
-                      "levels of symbolic links"},
-        // The tools are looked for beside the launcher, and the one found
-        // is the one started, in the launcher's folder, wherever the
-        // launcher was started from.
-        DetectionCase{"ToolsBesideLauncherStartFromAnotherFolder", kBothTools,
-                      kNoTools, kPlay, Outcome::kToolStarts, ""},
-        // A working directory with a distr/ of its own, as a terminal in
-        // another game's folder has: its programs are never started.
-        DetectionCase{"DecoysInWorkingDirectoryNeverRunPlay", kBothTools,
-                      ToolsFolder{Entry::kDecoy, Entry::kDecoy}, kPlay,
-                      Outcome::kToolStarts, ""},
-        DetectionCase{"DecoysInWorkingDirectoryNeverRunMapster", kBothTools,
-                      ToolsFolder{Entry::kDecoy, Entry::kDecoy}, kMapster,
-                      Outcome::kToolStarts, ""},
-        DetectionCase{"OnlyDecoysInWorkingDirectoryAreNotFound", kNoTools,
-                      ToolsFolder{Entry::kDecoy, Entry::kDecoy}, kPlay,
-                      Outcome::kNothing, ""},
-        DetectionCase{"ToolsOnlyInWorkingDirectoryAreNotFound", kNoTools,
-                      kBothTools, kPlay, Outcome::kNothing, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Folders, DetectionTest, ::testing::ValuesIn(AllClicks()),
+    [](const auto& info) { return info.param.name; });
 
 // --- Ending --------------------------------------------------------------
 
@@ -931,7 +570,7 @@ class EndingTest : public LauncherTest,
                    public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingTest, EndsWithSuccessAndStartsNothing) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   ASSERT_NO_FATAL_FAILURE(StartLauncher());
   switch (GetParam().way) {
     case Way::kExitButton:
@@ -976,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The window's frame --------------------------------------------------
 
 TEST_F(LauncherTest, WindowHasFixedSizeAndNoMinimiseOrMaximise) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   ASSERT_NO_FATAL_FAILURE(StartLauncher());
   const PixelRect inner = TwipsToPixels(
       TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, kReferenceDpi);
@@ -1040,7 +679,7 @@ TEST_F(LauncherTest, WindowHasFixedSizeAndNoMinimiseOrMaximise) {
 }
 
 TEST_F(LauncherTest, WindowOpensCentredWithIconAndClass) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   ASSERT_NO_FATAL_FAILURE(StartLauncher());
 
   // Centred give or take the frame: the window manager adds its border and
@@ -1073,7 +712,7 @@ TEST_F(LauncherTest, WindowOpensCentredWithIconAndClass) {
 // --- Web links -----------------------------------------------------------
 
 TEST_F(LauncherTest, LinkButtonsHandAddressesToBrowserUnchanged) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   // A desktop of its own: xdg-open in its generic mode asks xdg-mime for
   // the default handler of http and https, which mimeapps.list names: a
   // stand-in browser that appends each address it gets to a file.
@@ -1089,7 +728,7 @@ TEST_F(LauncherTest, LinkButtonsHandAddressesToBrowserUnchanged) {
   ASSERT_TRUE(WriteFile(browser,
                         "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + visits +
                             "'\n",
-                        true));
+                        FileMode::kExecutable));
   ASSERT_TRUE(WriteFile(data + "/applications/ashveil-e2e-browser.desktop",
                         "[Desktop Entry]\n"
                         "Type=Application\n"
@@ -1153,7 +792,7 @@ TEST_F(LauncherTest, LinkButtonsHandAddressesToBrowserUnchanged) {
 }
 
 TEST_F(LauncherTest, NoOpenerOnPathFailsAtFirstLinkClick) {
-  MakeGameFolder(game_, kBothTools, true);
+  MakeGameFolder(kBothTools);
   const std::string empty_bin = root_ + "/empty-bin";
   fs::create_directories(empty_bin);
   ASSERT_NO_FATAL_FAILURE(StartLauncher({{"PATH", empty_bin}}));

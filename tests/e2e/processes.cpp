@@ -203,14 +203,14 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 bool WriteFile(const std::string& path, const std::string& text,
-               bool executable) {
+               FileMode mode) {
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return false;
     file << text;
     if (!file) return false;
   }
-  return !executable || chmod(path.c_str(), 0755) == 0;
+  return mode == FileMode::kPlain || chmod(path.c_str(), 0755) == 0;
 }
 
 }  // namespace ashveil::e2e

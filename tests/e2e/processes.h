@@ -93,8 +93,10 @@ std::vector<std::string> EnvironmentOf(pid_t pid);
 
 // Whole-file helpers; a missing file reads as nothing.
 std::optional<std::string> ReadFile(const std::string& path);
+// Whether a file written may be run as a program.
+enum class FileMode { kPlain, kExecutable };
 bool WriteFile(const std::string& path, const std::string& text,
-               bool executable = false);
+               FileMode mode = FileMode::kPlain);
 
 }  // namespace ashveil::e2e
 

@@ -16,12 +16,7 @@ namespace ashveil::e2e {
 
 namespace {
 
-// Windows come and go while the tests walk the tree (the message box, the
-// launcher's own end), so a request about a window that has just gone is
-// expected. Xlib's default handler would end the test process for it.
-int IgnoreXError(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
-
-// Frees what XGetWindowProperty and XQueryTree hand out.
+// Frees what XQueryTree and XGetAtomName hand out.
 struct XFreeDeleter {
   void operator()(void* data) const {
     if (data != nullptr) XFree(data);
@@ -30,93 +25,20 @@ struct XFreeDeleter {
 
 }  // namespace
 
-XSession::XSession() {
-  XSetErrorHandler(IgnoreXError);
-  display_ = XOpenDisplay(nullptr);
-  if (display_ == nullptr) return;
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(display_, &event_base, &error_base, &major,
-                           &minor)) {
-    XCloseDisplay(display_);
-    display_ = nullptr;
-    return;
-  }
-  root_ = DefaultRootWindow(display_);
-}
-
-XSession::~XSession() {
-  if (display_ != nullptr) XCloseDisplay(display_);
-}
-
-int XSession::screen_width() const {
-  return DisplayWidth(display_, DefaultScreen(display_));
-}
-
-int XSession::screen_height() const {
-  return DisplayHeight(display_, DefaultScreen(display_));
-}
-
-Atom XSession::AtomOf(const char* name) {
-  return XInternAtom(display_, name, False);
-}
-
-std::vector<long> XSession::LongProperty(Window window, const char* name) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* raw = nullptr;
-  std::vector<long> values;
-  if (XGetWindowProperty(display_, window, AtomOf(name), 0, 1 << 22, False,
-                         AnyPropertyType, &type, &format, &count, &remaining,
-                         &raw) != Success) {
-    return values;
-  }
-  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-  // Xlib hands format-32 items out as longs, whatever their width on the
-  // wire.
-  if (format == 32 && data != nullptr) {
-    const long* items = reinterpret_cast<const long*>(data.get());
-    values.assign(items, items + count);
-  }
-  return values;
-}
-
 std::vector<std::string> XSession::AtomNames(Window window, const char* name) {
   std::vector<std::string> names;
   for (long atom : LongProperty(window, name)) {
     std::unique_ptr<char, XFreeDeleter> atom_name(
-        XGetAtomName(display_, static_cast<Atom>(atom)));
+        XGetAtomName(display(), static_cast<Atom>(atom)));
     names.emplace_back(atom_name ? atom_name.get() : "");
   }
   return names;
 }
 
-std::string XSession::Title(Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display_, window, AtomOf("_NET_WM_NAME"), 0, 1024,
-                         False, AtomOf("UTF8_STRING"), &type, &format, &count,
-                         &remaining, &raw) == Success &&
-      raw != nullptr) {
-    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-    if (format == 8) {
-      return std::string(reinterpret_cast<const char*>(data.get()), count);
-    }
-  }
-  char* name = nullptr;
-  if (XFetchName(display_, window, &name) && name != nullptr) {
-    std::unique_ptr<char, XFreeDeleter> owned(name);
-    return owned.get();
-  }
-  return std::string();
-}
-
 std::vector<std::string> XSession::WmClass(Window window) {
   XClassHint hint = {};
   std::vector<std::string> names;
-  if (XGetClassHint(display_, window, &hint)) {
+  if (XGetClassHint(display(), window, &hint)) {
     names.emplace_back(hint.res_name ? hint.res_name : "");
     names.emplace_back(hint.res_class ? hint.res_class : "");
     if (hint.res_name) XFree(hint.res_name);
@@ -127,7 +49,7 @@ std::vector<std::string> XSession::WmClass(Window window) {
 
 Window XSession::TransientFor(Window window) {
   Window owner = None;
-  if (!XGetTransientForHint(display_, window, &owner)) return None;
+  if (!XGetTransientForHint(display(), window, &owner)) return None;
   return owner;
 }
 
@@ -135,7 +57,7 @@ SizeHints XSession::NormalHints(Window window) {
   XSizeHints hints = {};
   long supplied = 0;
   SizeHints result;
-  if (!XGetWMNormalHints(display_, window, &hints, &supplied)) return result;
+  if (!XGetWMNormalHints(display(), window, &hints, &supplied)) return result;
   result.has_min = (hints.flags & PMinSize) != 0;
   result.has_max = (hints.flags & PMaxSize) != 0;
   result.min_width = hints.min_width;
@@ -147,22 +69,13 @@ SizeHints XSession::NormalHints(Window window) {
 
 bool XSession::Exists(Window window) {
   XWindowAttributes attributes = {};
-  return XGetWindowAttributes(display_, window, &attributes) != 0;
+  return XGetWindowAttributes(display(), window, &attributes) != 0;
 }
 
 bool XSession::Viewable(Window window) {
   XWindowAttributes attributes = {};
-  return XGetWindowAttributes(display_, window, &attributes) &&
+  return XGetWindowAttributes(display(), window, &attributes) &&
          attributes.map_state == IsViewable;
-}
-
-ScreenRect XSession::InnerArea(Window window) {
-  XWindowAttributes attributes = {};
-  XGetWindowAttributes(display_, window, &attributes);
-  int x = 0, y = 0;
-  Window child = None;
-  XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
-  return {x, y, attributes.width, attributes.height};
 }
 
 void XSession::CollectWindows(Window window, pid_t pid,
@@ -176,7 +89,7 @@ void XSession::CollectWindows(Window window, pid_t pid,
   Window root = None, parent = None;
   Window* raw_children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display_, window, &root, &parent, &raw_children, &count)) {
+  if (!XQueryTree(display(), window, &root, &parent, &raw_children, &count)) {
     return;
   }
   std::unique_ptr<Window, XFreeDeleter> children(raw_children);
@@ -190,7 +103,7 @@ std::vector<Window> XSession::FindWindows(pid_t pid, const std::string& title,
   std::vector<Window> found;
   // The window manager reparents clients into frames, so the launcher's
   // windows are grandchildren of the root; walk the whole tree.
-  CollectWindows(root_, pid, title, shown, found);
+  CollectWindows(root(), pid, title, shown, found);
   return found;
 }
 
@@ -212,17 +125,7 @@ std::optional<Window> XSession::WaitForWindow(pid_t pid,
 
 void XSession::SendToWindowManager(Window window, const char* message_type,
                                    const std::vector<long>& data) {
-  XEvent event = {};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = AtomOf(message_type);
-  event.xclient.format = 32;
-  for (std::size_t i = 0; i < data.size() && i < 5; ++i) {
-    event.xclient.data.l[i] = data[i];
-  }
-  XSendEvent(display_, root_, False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(display_);
+  SendClientMessage(window, message_type, data, Recipient::kWindowManager);
 }
 
 bool XSession::WaitForWindowManager() {
@@ -240,24 +143,24 @@ bool XSession::WaitForWindowManager() {
   // request wakes it, and once it has framed one it is past its start.
   return PollUntil([&] {
     const Window probe =
-        XCreateSimpleWindow(display_, root_, 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(display_, probe);
-    XFlush(display_);
+        XCreateSimpleWindow(display(), root(), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display(), probe);
+    XFlush(display());
     const bool framed = PollUntil(
         [&] {
           Window root = None, parent = None;
           Window* raw_children = nullptr;
           unsigned int count = 0;
-          if (!XQueryTree(display_, probe, &root, &parent, &raw_children,
+          if (!XQueryTree(display(), probe, &root, &parent, &raw_children,
                           &count)) {
             return false;
           }
           std::unique_ptr<Window, XFreeDeleter> children(raw_children);
-          return parent != root_ && Viewable(probe);
+          return parent != XClient::root() && Viewable(probe);
         },
         std::chrono::seconds(1));
-    XDestroyWindow(display_, probe);
-    XSync(display_, False);
+    XDestroyWindow(display(), probe);
+    XSync(display(), False);
     return framed;
   });
 }
@@ -265,9 +168,9 @@ bool XSession::WaitForWindowManager() {
 std::string XSession::DescribeMapping(Window window) {
   static const char* const kStates[] = {"unmapped", "unviewable", "viewable"};
   std::string text;
-  for (Window at = window; at != None && at != root_;) {
+  for (Window at = window; at != None && at != root();) {
     XWindowAttributes attributes = {};
-    if (!XGetWindowAttributes(display_, at, &attributes)) {
+    if (!XGetWindowAttributes(display(), at, &attributes)) {
       text += "gone";
       break;
     }
@@ -275,7 +178,7 @@ std::string XSession::DescribeMapping(Window window) {
     Window root = None, parent = None;
     Window* raw_children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display_, at, &root, &parent, &raw_children, &count)) {
+    if (!XQueryTree(display(), at, &root, &parent, &raw_children, &count)) {
       break;
     }
     std::unique_ptr<Window, XFreeDeleter> children(raw_children);
@@ -286,7 +189,7 @@ std::string XSession::DescribeMapping(Window window) {
                              ? -1
                              : LongProperty(window, "WM_STATE").front());
   const std::vector<long> check =
-      LongProperty(root_, "_NET_SUPPORTING_WM_CHECK");
+      LongProperty(root(), "_NET_SUPPORTING_WM_CHECK");
   text += check.empty() ? "; no window manager has claimed the screen"
           : Exists(static_cast<Window>(check.front()))
               ? "; a window manager runs"
@@ -296,7 +199,7 @@ std::string XSession::DescribeMapping(Window window) {
 
 bool XSession::Activate(Window window) {
   auto active = [&] {
-    const std::vector<long> value = LongProperty(root_, "_NET_ACTIVE_WINDOW");
+    const std::vector<long> value = LongProperty(root(), "_NET_ACTIVE_WINDOW");
     return !value.empty() && static_cast<Window>(value.front()) == window;
   };
   if (active()) return true;
@@ -307,21 +210,21 @@ bool XSession::Activate(Window window) {
 }
 
 void XSession::Click(Point point, int count) {
-  XTestFakeMotionEvent(display_, -1, point.x, point.y, CurrentTime);
+  XTestFakeMotionEvent(display(), -1, point.x, point.y, CurrentTime);
   for (int i = 0; i < count; ++i) {
     // The server holds the first press of a double or triple click back
     // for longer than any double-click interval, so that no click before
     // it counts towards it.
     const unsigned long hold_back = (i == 0 && count > 1) ? 600 : CurrentTime;
-    XTestFakeButtonEvent(display_, Button1, True, hold_back);
-    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    XTestFakeButtonEvent(display(), Button1, True, hold_back);
+    XTestFakeButtonEvent(display(), Button1, False, CurrentTime);
   }
-  XSync(display_, False);
+  XSync(display(), False);
 }
 
 void XSession::SendKey(unsigned int keycode, bool press) {
-  XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
-  XSync(display_, False);
+  XTestFakeKeyEvent(display(), keycode, press ? True : False, CurrentTime);
+  XSync(display(), False);
   // Qt follows the modifiers through the XKB state notifications, which
   // reach it apart from the key events; keys sent back to back can
   // overtake them and arrive without their Control or Shift. A pause the
@@ -330,7 +233,7 @@ void XSession::SendKey(unsigned int keycode, bool press) {
 }
 
 void XSession::TapKeycode(unsigned int keycode, bool shifted) {
-  const unsigned int shift = XKeysymToKeycode(display_, XK_Shift_L);
+  const unsigned int shift = XKeysymToKeycode(display(), XK_Shift_L);
   if (shifted) SendKey(shift, true);
   SendKey(keycode, true);
   SendKey(keycode, false);
@@ -341,10 +244,10 @@ void XSession::PressKey(const char* keysym_name,
                         const std::vector<const char*>& modifiers) {
   std::vector<unsigned int> held;
   for (const char* modifier : modifiers) {
-    held.push_back(XKeysymToKeycode(display_, XStringToKeysym(modifier)));
+    held.push_back(XKeysymToKeycode(display(), XStringToKeysym(modifier)));
     SendKey(held.back(), true);
   }
-  TapKeycode(XKeysymToKeycode(display_, XStringToKeysym(keysym_name)), false);
+  TapKeycode(XKeysymToKeycode(display(), XStringToKeysym(keysym_name)), false);
   for (auto it = held.rbegin(); it != held.rend(); ++it) SendKey(*it, false);
 }
 
@@ -352,15 +255,15 @@ void XSession::Type(const std::string& text) {
   for (const char c : text) {
     // Printable ASCII characters are their own keysyms.
     const KeySym keysym = static_cast<unsigned char>(c);
-    const KeyCode keycode = XKeysymToKeycode(display_, keysym);
-    const bool shifted = XkbKeycodeToKeysym(display_, keycode, 0, 0) != keysym;
+    const KeyCode keycode = XKeysymToKeycode(display(), keysym);
+    const bool shifted = XkbKeycodeToKeysym(display(), keycode, 0, 0) != keysym;
     TapKeycode(keycode, shifted);
   }
 }
 
 bool XSession::PixelIsLight(Window window, Point inner) {
   XImage* image =
-      XGetImage(display_, window, inner.x, inner.y, 1, 1, AllPlanes, ZPixmap);
+      XGetImage(display(), window, inner.x, inner.y, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   const unsigned long pixel = XGetPixel(image, 0, 0);
   const auto channel = [&](unsigned long mask) {
@@ -384,7 +287,7 @@ std::optional<Point> XSession::WaitForDarkPixel(Window window) {
   PollUntil([&] {
     const ScreenRect area = InnerArea(window);
     if (area.width <= 0 || area.height <= 0) return false;
-    XImage* image = XGetImage(display_, window, 0, 0, area.width, area.height,
+    XImage* image = XGetImage(display(), window, 0, 0, area.width, area.height,
                               AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     const auto channel = [](unsigned long pixel, unsigned long mask) {
@@ -414,17 +317,17 @@ std::optional<Point> XSession::WaitForDarkPixel(Window window) {
 void XSession::ClaimSelection(const char* selection) {
   if (selection_claim_ == None) {
     selection_claim_ =
-        XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+        XCreateSimpleWindow(display(), root(), 0, 0, 1, 1, 0, 0, 0);
   }
-  XSetSelectionOwner(display_, AtomOf(selection), selection_claim_,
+  XSetSelectionOwner(display(), AtomOf(selection), selection_claim_,
                      CurrentTime);
-  XSync(display_, False);
+  XSync(display(), False);
 }
 
 std::optional<std::string> XSession::ReadSelection(
     const char* selection, std::chrono::milliseconds deadline) {
   const Window requestor =
-      XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+      XCreateSimpleWindow(display(), root(), 0, 0, 1, 1, 0, 0, 0);
   const Atom selection_atom = AtomOf(selection);
   const Atom utf8 = AtomOf("UTF8_STRING");
   const Atom target_property = AtomOf("ASHVEIL_E2E_SELECTION");
@@ -432,17 +335,17 @@ std::optional<std::string> XSession::ReadSelection(
   PollUntil([&] {
     // The test answers no requests for its own claim, so it waits for
     // another owner before asking.
-    const Window owner = XGetSelectionOwner(display_, selection_atom);
+    const Window owner = XGetSelectionOwner(display(), selection_atom);
     if (owner == None || owner == selection_claim_) return false;
-    XConvertSelection(display_, selection_atom, utf8, target_property, requestor,
+    XConvertSelection(display(), selection_atom, utf8, target_property, requestor,
                       CurrentTime);
-    XFlush(display_);
+    XFlush(display());
     // The server answers at once when nobody owns the selection, the owner
     // soon after when somebody does. Either way a SelectionNotify comes.
     XEvent event = {};
     const bool answered = PollUntil(
         [&] {
-          return XCheckTypedWindowEvent(display_, requestor, SelectionNotify,
+          return XCheckTypedWindowEvent(display(), requestor, SelectionNotify,
                                         &event) == True;
         },
         std::chrono::seconds(2));
@@ -451,7 +354,7 @@ std::optional<std::string> XSession::ReadSelection(
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display_, requestor, target_property, 0, 1 << 20,
+    if (XGetWindowProperty(display(), requestor, target_property, 0, 1 << 20,
                            True, AnyPropertyType, &type, &format, &count,
                            &remaining, &raw) != Success ||
         raw == nullptr) {
@@ -461,12 +364,44 @@ std::optional<std::string> XSession::ReadSelection(
     text = std::string(reinterpret_cast<const char*>(data.get()), count);
     return true;
   }, deadline);
-  XDestroyWindow(display_, requestor);
-  XFlush(display_);
+  XDestroyWindow(display(), requestor);
+  XFlush(display());
   return text;
 }
 
-void XSession::Sync() { XSync(display_, False); }
+std::optional<std::string> XSession::ReadMessageBox(
+    Window box, const std::function<bool(const std::string&)>& whole,
+    std::string* failure) {
+  // The box's message is a label whose text the mouse can select (Qt's
+  // Fusion style makes it so), and its text is the topmost dark ink in the
+  // box: the icon beside it is red and white, and the button is below it.
+  //
+  // Qt maps the box before it has painted it, and its windows have no
+  // background of their own, so until the first paint the box shows black
+  // or whatever lay beneath it. On a loaded machine the ink was looked for
+  // in that moment and found in the box's top-left corner, where a click
+  // selects nothing. The ink is looked for once the box has painted its
+  // light background there, and only once: the text it selects turns white
+  // on the highlight, and a second look would find no ink at all.
+  if (!PollUntil([&] { return PixelIsLight(box, {1, 1}); })) {
+    *failure = "the message box was never drawn";
+    return std::nullopt;
+  }
+  const std::optional<Point> ink = WaitForDarkPixel(box);
+  if (!ink) {
+    *failure = "the message box shows no text";
+    return std::nullopt;
+  }
+  std::optional<std::string> text;
+  PollUntil([&] {
+    ClaimSelection("PRIMARY");
+    Click(*ink, 3);
+    text = ReadSelection("PRIMARY", std::chrono::seconds(2));
+    return text && whole(*text);
+  });
+  if (!text) *failure = "the message's text could not be selected";
+  return text;
+}
 
 SelectionServer::SelectionServer(const char* selection, std::string text)
     : text_(std::move(text)) {

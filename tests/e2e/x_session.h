@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/x_client.h"
 
 namespace ashveil::e2e {
 
@@ -31,18 +34,8 @@ bool PollUntil(Condition condition,
   }
 }
 
-struct Point {
-  int x;
-  int y;
-};
-
-// A window's inner area in root-window coordinates.
-struct ScreenRect {
-  int left;
-  int top;
-  int width;
-  int height;
-};
+using x11::Point;
+using x11::ScreenRect;
 
 // The parts of WM_NORMAL_HINTS the tests look at.
 struct SizeHints {
@@ -57,17 +50,8 @@ struct SizeHints {
 // A connection to the test's own X server, seen the way a user and the
 // window manager see the launcher: windows found by title and process id,
 // clicks and keys sent through XTest, properties read from the server.
-class XSession {
+class XSession : public x11::XClient {
  public:
-  XSession();
-  ~XSession();
-  XSession(const XSession&) = delete;
-  XSession& operator=(const XSession&) = delete;
-
-  // False when $DISPLAY could not be opened or has no XTest.
-  bool ok() const { return display_ != nullptr; }
-  int screen_width() const;
-  int screen_height() const;
 
   // The client windows of process `pid` that bear `title`: only those on
   // the screen, or also those created and not (yet) shown.
@@ -80,12 +64,8 @@ class XSession {
 
   bool Viewable(Window window);
   bool Exists(Window window);
-  ScreenRect InnerArea(Window window);
-  std::string Title(Window window);
   Window TransientFor(Window window);
   SizeHints NormalHints(Window window);
-  // A property of format 32 (CARDINAL, ATOM, WINDOW ...), as numbers.
-  std::vector<long> LongProperty(Window window, const char* name);
   // An ATOM-list property, as atom names.
   std::vector<std::string> AtomNames(Window window, const char* name);
   // WM_CLASS: the instance name, then the class name.
@@ -133,20 +113,25 @@ class XSession {
   std::optional<std::string> ReadSelection(
       const char* selection, std::chrono::milliseconds deadline = kDeadline);
 
+  // The message of Qt's message box `box`, as a player could copy it: a
+  // triple click on its text selects it, and the PRIMARY selection then
+  // holds it. The click is repeated until `whole` holds of the text read
+  // (a triple click taken for a double one selects one word) or the
+  // deadline passes. Gives the text last read, or nothing, with `failure`
+  // saying why.
+  std::optional<std::string> ReadMessageBox(
+      Window box, const std::function<bool(const std::string&)>& whole,
+      std::string* failure);
+
   // The number of the atom `name`, as client messages carry it.
   long AtomFor(const char* name) { return static_cast<long>(AtomOf(name)); }
 
-  void Sync();
-
  private:
-  Atom AtomOf(const char* name);
   void CollectWindows(Window window, pid_t pid, const std::string& title,
                       Shown shown, std::vector<Window>& found);
   void SendKey(unsigned int keycode, bool press);
   void TapKeycode(unsigned int keycode, bool shifted);
 
-  Display* display_ = nullptr;
-  Window root_ = None;
   Window selection_claim_ = None;
 };
 
