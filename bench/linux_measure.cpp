@@ -8,8 +8,6 @@
 
 namespace ashveil::bench {
 
-namespace {
-
 // The targets the table holds the figures against. Start-up is judged by
 // when the window's content is drawn, which is what a player sees.
 constexpr double kMaxContentRatioMinimal = 1.05;
@@ -18,6 +16,8 @@ constexpr double kMaxColdContentRatioMinimal = 1.00;
 constexpr double kMaxMemoryRatio = 1.10;
 constexpr double kMaxClickToToolMs = 5.0;
 constexpr double kMaxClickToGoneMs = 50.0;
+
+namespace {
 
 // Makes a game folder: the launcher beside distr/ with the stand-in tool
 // as both tools, as a player's folder would hold the real ones, so the

@@ -60,9 +60,7 @@ class ProbeFileCases : public testing::TestWithParam<ProbeCase> {};
 TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
   TempFolder folder;
   const fs::path& root = folder.path();
-  fs::create_directory(root / "distr");
-  std::ofstream(root / "distr" / "eduke32.exe") << "engine";
-  fs::create_directory(root / "distr" / "folder.exe");
+  MakeProbeFolder(root);
   fs::create_symlink(root / "distr" / "eduke32.exe", root / "distr" / "link.exe");
   fs::create_symlink(root / "distr" / "gone.exe", root / "distr" / "dangling.exe");
   fs::create_symlink(root / "distr" / "loop.exe", root / "distr" / "loop.exe");

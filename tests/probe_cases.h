@@ -3,10 +3,12 @@
 
 // The existence test's answers for the places both systems have, as one
 // table for the Linux and the Windows platform tests, so that the two
-// cannot drift apart. Each platform test builds the same folder first:
-// distr/eduke32.exe, a file, and distr/folder.exe, a folder. Each may add
-// cases of its own (links on Linux, names Windows cannot take).
+// cannot drift apart. Each platform test builds the same folder first
+// (MakeProbeFolder) and may add cases of its own (links on Linux, names
+// Windows cannot take).
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <vector>
 
@@ -36,6 +38,14 @@ inline const std::vector<ProbeCase>& SharedProbeCases() {
       {"PathThroughAFile", "distr/eduke32.exe/x.exe", Probe::kNotFound},
   };
   return cases;
+}
+
+// The folder every case is looked for in, under `root`: distr/eduke32.exe,
+// a file, and distr/folder.exe, a folder.
+inline void MakeProbeFolder(const std::filesystem::path& root) {
+  std::filesystem::create_directory(root / "distr");
+  std::ofstream(root / "distr" / "eduke32.exe") << "engine";
+  std::filesystem::create_directory(root / "distr" / "folder.exe");
 }
 
 // The shared cases followed by a platform's own.

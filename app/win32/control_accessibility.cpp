@@ -30,22 +30,19 @@ const std::array<std::wstring, kControls.size()>& AccessibleNames() {
 // What a screen reader says of `id` where the system's own object says
 // something else: the banner is an image, and a control without a caption
 // of its own is called by the form's accessible name.
+long RoleOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kPictureBox: return ROLE_SYSTEM_GRAPHIC;
+    case ControlKind::kLabel: return ROLE_SYSTEM_STATICTEXT;
+    case ControlKind::kTextBox: return ROLE_SYSTEM_TEXT;
+    case ControlKind::kButton: return ROLE_SYSTEM_PUSHBUTTON;
+  }
+  return 0;
+}
+
 AccessibleFacts AccessibleFactsOf(ControlId id) {
   AccessibleFacts facts;
-  switch (GetControl(id).kind) {
-    case ControlKind::kPictureBox:
-      facts.role = ROLE_SYSTEM_GRAPHIC;
-      break;
-    case ControlKind::kLabel:
-      facts.role = ROLE_SYSTEM_STATICTEXT;
-      break;
-    case ControlKind::kTextBox:
-      facts.role = ROLE_SYSTEM_TEXT;
-      break;
-    case ControlKind::kButton:
-      facts.role = ROLE_SYSTEM_PUSHBUTTON;
-      break;
-  }
+  facts.role = RoleOf(GetControl(id).kind);
   const std::wstring& name = AccessibleNames()[static_cast<std::size_t>(id)];
   if (!name.empty()) facts.name = name.c_str();
   return facts;

@@ -14,14 +14,11 @@
 #include <QWidget>
 
 #include "app/form.h"
+#include "bench/reference/launcher_frame.h"
 
 namespace {
 
-QRect ToQt(const ashveil::TwipsRect& twips) {
-  const ashveil::PixelRect pixels =
-      ashveil::TwipsToPixels(twips, ashveil::kReferenceDpi);
-  return QRect(pixels.left, pixels.top, pixels.width, pixels.height);
-}
+using ashveil::reference::ToQt;
 
 QString Text(ashveil::ControlId id) {
   const std::string_view text = ashveil::GetControl(id).text;
@@ -49,13 +46,9 @@ int main(int argc, char* argv[]) {
   using ashveil::GetControl;
   QApplication application(argc, argv);
 
-  QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint |
-                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint);
-  window.setWindowTitle(QStringLiteral("Fair Qt reference"));
-  const QRect inner = ToQt(ashveil::TwipsRect{
-      0, 0, ashveil::kForm1.inner_width, ashveil::kForm1.inner_height});
-  window.setFixedSize(inner.size());
+  QWidget window;
+  ashveil::reference::FrameLikeTheLauncher(
+      window, QStringLiteral("Fair Qt reference"));
 
   const QRect picture_rect = ToQt(GetControl(ControlId::kPicture1).rect);
   auto* picture = new QLabel(&window);

@@ -8,31 +8,15 @@
 #include <QWidget>
 
 #include "app/form.h"
-
-namespace {
-
-QRect ToQt(const ashveil::TwipsRect& twips) {
-  const ashveil::PixelRect pixels =
-      ashveil::TwipsToPixels(twips, ashveil::kReferenceDpi);
-  return QRect(pixels.left, pixels.top, pixels.width, pixels.height);
-}
-
-}  // namespace
+#include "bench/reference/launcher_frame.h"
 
 int main(int argc, char* argv[]) {
+  using ashveil::reference::ToQt;
   QApplication application(argc, argv);
 
-  // The same flags as the launcher's window, so the window manager treats
-  // both windows alike.
-  QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint |
-                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint);
-  window.setWindowTitle(QStringLiteral("Minimal Qt window"));
-  // The launcher's inner size, so both windows have backing stores of the
-  // same size and their memory can be compared.
-  const QRect inner = ToQt(ashveil::TwipsRect{
-      0, 0, ashveil::kForm1.inner_width, ashveil::kForm1.inner_height});
-  window.setFixedSize(inner.size());
+  QWidget window;
+  ashveil::reference::FrameLikeTheLauncher(
+      window, QStringLiteral("Minimal Qt window"));
 
   QPushButton button(QStringLiteral("Play Ashveil"), &window);
   button.setGeometry(

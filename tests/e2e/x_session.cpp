@@ -16,7 +16,7 @@ namespace ashveil::e2e {
 
 namespace {
 
-// Frees what XQueryTree and XGetAtomName hand out.
+// Frees what XGetAtomName and XGetWindowProperty hand out.
 struct XFreeDeleter {
   void operator()(void* data) const {
     if (data != nullptr) XFree(data);
@@ -86,15 +86,10 @@ void XSession::CollectWindows(Window window, pid_t pid,
       (shown == Shown::kAny || Viewable(window)) && Title(window) == title) {
     found.push_back(window);
   }
-  Window root = None, parent = None;
-  Window* raw_children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display(), window, &root, &parent, &raw_children, &count)) {
-    return;
-  }
-  std::unique_ptr<Window, XFreeDeleter> children(raw_children);
-  for (unsigned int i = 0; i < count; ++i) {
-    CollectWindows(children.get()[i], pid, title, shown, found);
+  if (const std::optional<Family> family = FamilyOf(window)) {
+    for (const Window child : family->children) {
+      CollectWindows(child, pid, title, shown, found);
+    }
   }
 }
 
@@ -148,15 +143,8 @@ bool XSession::WaitForWindowManager() {
     XFlush(display());
     const bool framed = PollUntil(
         [&] {
-          Window root = None, parent = None;
-          Window* raw_children = nullptr;
-          unsigned int count = 0;
-          if (!XQueryTree(display(), probe, &root, &parent, &raw_children,
-                          &count)) {
-            return false;
-          }
-          std::unique_ptr<Window, XFreeDeleter> children(raw_children);
-          return parent != XClient::root() && Viewable(probe);
+          const std::optional<Family> family = FamilyOf(probe);
+          return family && family->parent != root() && Viewable(probe);
         },
         std::chrono::seconds(1));
     XDestroyWindow(display(), probe);
@@ -175,14 +163,9 @@ std::string XSession::DescribeMapping(Window window) {
       break;
     }
     text += std::string(kStates[attributes.map_state]) + " in ";
-    Window root = None, parent = None;
-    Window* raw_children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display(), at, &root, &parent, &raw_children, &count)) {
-      break;
-    }
-    std::unique_ptr<Window, XFreeDeleter> children(raw_children);
-    at = parent;
+    const std::optional<Family> family = FamilyOf(at);
+    if (!family) break;
+    at = family->parent;
   }
   text += "root; WM_STATE " +
           std::to_string(LongProperty(window, "WM_STATE").empty()

@@ -13,7 +13,7 @@ namespace {
 
 int IgnoreXError(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
 
-// Frees what XGetWindowProperty and XFetchName hand out.
+// Frees what XGetWindowProperty and XQueryTree hand out.
 struct XFreeDeleter {
   void operator()(void* data) const {
     if (data != nullptr) XFree(data);
@@ -101,6 +101,20 @@ ScreenRect XClient::InnerArea(Window window) {
   Window child = None;
   XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
   return {x, y, attributes.width, attributes.height};
+}
+
+std::optional<XClient::Family> XClient::FamilyOf(Window window) {
+  Window root = None;
+  Family family;
+  Window* raw_children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, window, &root, &family.parent, &raw_children,
+                  &count)) {
+    return std::nullopt;
+  }
+  std::unique_ptr<Window, XFreeDeleter> children(raw_children);
+  if (children != nullptr) family.children.assign(children.get(), children.get() + count);
+  return family;
 }
 
 void XClient::SendClientMessage(Window window, const char* message_type,

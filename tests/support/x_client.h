@@ -59,6 +59,14 @@ class XClient {
   // The window's inner area, its top-left corner in root coordinates.
   ScreenRect InnerArea(Window window);
 
+  // Where `window` stands in the tree: its parent, and its children from
+  // the bottom of the stack up. Nothing when the window has gone.
+  struct Family {
+    Window parent = None;
+    std::vector<Window> children;
+  };
+  std::optional<Family> FamilyOf(Window window);
+
   // Sends `window` the client message `message_type` with up to five
   // numbers: to the window itself, or with `to_window_manager` to the root
   // window, as pagers and task bars ask the window manager (EWMH "root

@@ -51,9 +51,7 @@ class ProbeFileCases : public testing::TestWithParam<ProbeCase> {};
 TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
   TempFolder folder;
   const fs::path& root = folder.path();
-  fs::create_directory(root / "distr");
-  std::ofstream(root / "distr" / "eduke32.exe") << "engine";
-  fs::create_directory(root / "distr" / "folder.exe");
+  MakeProbeFolder(root);
   const ProbeCase& c = GetParam();
   std::string path = c.path;
   std::replace(path.begin(), path.end(), '/', '\\');

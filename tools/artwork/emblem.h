@@ -10,6 +10,8 @@
 
 namespace ashveil::artwork {
 
+using Palette = std::vector<Rgb8>;
+
 struct Rgba8 {
   int r = 0;
   int g = 0;
@@ -27,8 +29,6 @@ struct IconImage {
 
 // Draws the emblem at `size` by `size` pixels, 8 x 8 samples per pixel.
 IconImage DrawEmblem(int size);
-
-using Palette = std::vector<Rgb8>;
 
 // The sixteen colours of the standard VGA palette, in the order Windows
 // uses for 4-bit icons.

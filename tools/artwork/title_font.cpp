@@ -6,8 +6,6 @@
 
 namespace ashveil::artwork {
 
-namespace {
-
 // The letters are drawn in font units with the cap height running from
 // y = 0 to y = 100 (y grows downwards, as on the screen). Stems carry wedge
 // serifs that flare out and curve back into the stem, in the manner of
@@ -16,6 +14,8 @@ constexpr double kCapHeight = 100.0;
 constexpr double kStem = 21.0;
 constexpr double kSerifFlare = 7.0;
 constexpr double kSerifDepth = 13.0;
+
+namespace {
 
 struct Glyph {
   Shape shape;
