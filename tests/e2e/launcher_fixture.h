@@ -7,7 +7,8 @@
 // display that tests/e2e/on-own-display gave the test, and worked from the
 // outside: clicks and keys through XTest, windows and properties read from
 // the X server, and what a started tool or browser received read from their
-// records. The tests are in launcher_e2e_test.cpp.
+// records. The tests are in launcher_e2e_test.cpp (the tool buttons) and
+// window_e2e_test.cpp (the window, its ends, the links).
 
 #include <gtest/gtest.h>
 #include <sys/types.h>

@@ -205,8 +205,9 @@ void XSession::Click(Point point, int count) {
   XSync(display(), False);
 }
 
-void XSession::SendKey(unsigned int keycode, bool press) {
-  XTestFakeKeyEvent(display(), keycode, press ? True : False, CurrentTime);
+void XSession::SendKey(unsigned int keycode, KeyMove move) {
+  XTestFakeKeyEvent(display(), keycode, move == KeyMove::kPress ? True : False,
+                    CurrentTime);
   XSync(display(), False);
   // Qt follows the modifiers through the XKB state notifications, which
   // reach it apart from the key events; keys sent back to back can
@@ -215,12 +216,12 @@ void XSession::SendKey(unsigned int keycode, bool press) {
   std::this_thread::sleep_for(std::chrono::milliseconds(12));
 }
 
-void XSession::TapKeycode(unsigned int keycode, bool shifted) {
+void XSession::TapKeycode(unsigned int keycode, With with) {
   const unsigned int shift = XKeysymToKeycode(display(), XK_Shift_L);
-  if (shifted) SendKey(shift, true);
-  SendKey(keycode, true);
-  SendKey(keycode, false);
-  if (shifted) SendKey(shift, false);
+  if (with == With::kShift) SendKey(shift, KeyMove::kPress);
+  SendKey(keycode, KeyMove::kPress);
+  SendKey(keycode, KeyMove::kRelease);
+  if (with == With::kShift) SendKey(shift, KeyMove::kRelease);
 }
 
 void XSession::PressKey(const char* keysym_name,
@@ -228,10 +229,13 @@ void XSession::PressKey(const char* keysym_name,
   std::vector<unsigned int> held;
   for (const char* modifier : modifiers) {
     held.push_back(XKeysymToKeycode(display(), XStringToKeysym(modifier)));
-    SendKey(held.back(), true);
+    SendKey(held.back(), KeyMove::kPress);
   }
-  TapKeycode(XKeysymToKeycode(display(), XStringToKeysym(keysym_name)), false);
-  for (auto it = held.rbegin(); it != held.rend(); ++it) SendKey(*it, false);
+  TapKeycode(XKeysymToKeycode(display(), XStringToKeysym(keysym_name)),
+             With::kNothing);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) {
+    SendKey(*it, KeyMove::kRelease);
+  }
 }
 
 void XSession::Type(const std::string& text) {
@@ -240,7 +244,7 @@ void XSession::Type(const std::string& text) {
     const KeySym keysym = static_cast<unsigned char>(c);
     const KeyCode keycode = XKeysymToKeycode(display(), keysym);
     const bool shifted = XkbKeycodeToKeysym(display(), keycode, 0, 0) != keysym;
-    TapKeycode(keycode, shifted);
+    TapKeycode(keycode, shifted ? With::kShift : With::kNothing);
   }
 }
 

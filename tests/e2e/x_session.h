@@ -129,8 +129,11 @@ class XSession : public x11::XClient {
  private:
   void CollectWindows(Window window, pid_t pid, const std::string& title,
                       Shown shown, std::vector<Window>& found);
-  void SendKey(unsigned int keycode, bool press);
-  void TapKeycode(unsigned int keycode, bool shifted);
+  enum class KeyMove { kPress, kRelease };
+  void SendKey(unsigned int keycode, KeyMove move);
+  // Presses and releases `keycode`, with Shift held where `with` says.
+  enum class With { kNothing, kShift };
+  void TapKeycode(unsigned int keycode, With with);
 
   Window selection_claim_ = None;
 };

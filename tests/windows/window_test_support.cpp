@@ -75,17 +75,18 @@ void SendKey(WORD key, Modifier modifier) {
       break;
   }
   std::vector<INPUT> inputs;
-  auto add = [&](WORD vk, bool up) {
+  // `flags` is 0 for a press, KEYEVENTF_KEYUP for a release.
+  auto add = [&](WORD vk, DWORD flags) {
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = vk;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    input.ki.dwFlags = flags;
     inputs.push_back(input);
   };
-  if (held != 0) add(held, false);
-  add(key, false);
-  add(key, true);
-  if (held != 0) add(held, true);
+  if (held != 0) add(held, 0);
+  add(key, 0);
+  add(key, KEYEVENTF_KEYUP);
+  if (held != 0) add(held, KEYEVENTF_KEYUP);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

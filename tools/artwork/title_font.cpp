@@ -22,13 +22,28 @@ struct Glyph {
   double advance;
 };
 
-// A serif at the top (at_top) or bottom of a stroke. The stroke's two edges
+// Which end of a stroke a serif finishes.
+enum class End { kTop, kBottom };
+
+// The corners of a stem that carry a serif.
+enum Corners : unsigned {
+  kTopLeft = 1,
+  kTopRight = 2,
+  kBottomLeft = 4,
+  kBottomRight = 8,
+  kAllCorners = 15,
+};
+
+// Which way the beak at the end of an arm points.
+enum class Beak { kUp, kDown };
+
+// A serif at the top or bottom `end` of a stroke. The stroke's two edges
 // run from (left_base, base) to (left_inner, inner) and likewise on the
 // right, so that slanted legs get serifs that follow them.
-void AddSerif(Shape& glyph, bool at_top, double left_base, double left_inner, double right_base,
+void AddSerif(Shape& glyph, End end, double left_base, double left_inner, double right_base,
               double right_inner, double flare_left, double flare_right) {
-  const double base = at_top ? 0.0 : kCapHeight;
-  const double toward = at_top ? 1.0 : -1.0;
+  const double base = end == End::kTop ? 0.0 : kCapHeight;
+  const double toward = end == End::kTop ? 1.0 : -1.0;
   const double inner = base + toward * kSerifDepth;
   const double lip = base + toward * 2.5;
   const double bend = base + toward * 5.5;
@@ -46,13 +61,13 @@ void AddSerif(Shape& glyph, bool at_top, double left_base, double left_inner, do
 }
 
 // An upright stem from x0 to x1 with serifs on the chosen sides.
-void AddStem(Shape& glyph, double x0, double x1, bool top_left, bool top_right, bool bottom_left,
-             bool bottom_right) {
+void AddStem(Shape& glyph, double x0, double x1, unsigned serifs) {
   glyph.Add({{x0, 0.0}, {x1, 0.0}, {x1, kCapHeight}, {x0, kCapHeight}});
-  AddSerif(glyph, true, x0, x0, x1, x1, top_left ? kSerifFlare : 0.0,
-           top_right ? kSerifFlare : 0.0);
-  AddSerif(glyph, false, x0, x0, x1, x1, bottom_left ? kSerifFlare : 0.0,
-           bottom_right ? kSerifFlare : 0.0);
+  const auto flare = [serifs](unsigned corner) {
+    return (serifs & corner) != 0 ? kSerifFlare : 0.0;
+  };
+  AddSerif(glyph, End::kTop, x0, x0, x1, x1, flare(kTopLeft), flare(kTopRight));
+  AddSerif(glyph, End::kBottom, x0, x0, x1, x1, flare(kBottomLeft), flare(kBottomRight));
 }
 
 // The x of the straight edge from a to b at height y.
@@ -72,10 +87,10 @@ Shape ALegs() {
   legs.Add({left_outer_foot, left_inner_foot, left_inner_top, apex});
   legs.Add({apex, right_outer_top, right_outer_foot, right_inner_foot});
   const double serif_y = kCapHeight - kSerifDepth;
-  AddSerif(legs, false, left_outer_foot.x, EdgeX(apex, left_outer_foot, serif_y),
+  AddSerif(legs, End::kBottom, left_outer_foot.x, EdgeX(apex, left_outer_foot, serif_y),
            left_inner_foot.x, EdgeX(left_inner_top, left_inner_foot, serif_y), kSerifFlare,
            kSerifFlare);
-  AddSerif(legs, false, right_inner_foot.x, EdgeX(apex, right_inner_foot, serif_y),
+  AddSerif(legs, End::kBottom, right_inner_foot.x, EdgeX(apex, right_inner_foot, serif_y),
            right_outer_foot.x, EdgeX(right_outer_top, right_outer_foot, serif_y), kSerifFlare,
            kSerifFlare);
   return legs;
@@ -93,20 +108,21 @@ Glyph LetterV() { return {ALegs().Turned(kAWidth, kCapHeight), kAWidth}; }
 
 Glyph LetterH() {
   Glyph glyph{{}, 80.0};
-  AddStem(glyph.shape, 0.0, kStem, true, true, true, true);
-  AddStem(glyph.shape, 80.0 - kStem, 80.0, true, true, true, true);
+  AddStem(glyph.shape, 0.0, kStem, kAllCorners);
+  AddStem(glyph.shape, 80.0 - kStem, 80.0, kAllCorners);
   glyph.shape.Add({{kStem, 44.0}, {80.0 - kStem, 44.0}, {80.0 - kStem, 55.0}, {kStem, 55.0}});
   return glyph;
 }
 
 Glyph LetterI() {
   Glyph glyph{{}, kStem};
-  AddStem(glyph.shape, 0.0, kStem, true, true, true, true);
+  AddStem(glyph.shape, 0.0, kStem, kAllCorners);
   return glyph;
 }
 
 // The horizontal arms of E and L end in a beak serif that points up or down.
-void AddArm(Shape& glyph, double y0, double y1, double end_x, double beak_length, bool beak_down) {
+void AddArm(Shape& glyph, double y0, double y1, double end_x, double beak_length, Beak beak) {
+  const bool beak_down = beak == Beak::kDown;
   glyph.Add({{kStem, y0}, {end_x, y0}, {end_x, y1}, {kStem, y1}});
   const double outer_y = beak_down ? y0 : y1;
   const double inner_y = beak_down ? y1 : y0;
@@ -117,9 +133,9 @@ void AddArm(Shape& glyph, double y0, double y1, double end_x, double beak_length
 
 Glyph LetterE() {
   Glyph glyph{{}, 66.0};
-  AddStem(glyph.shape, 0.0, kStem, true, false, true, false);
-  AddArm(glyph.shape, 0.0, 11.0, 62.0, 24.0, true);
-  AddArm(glyph.shape, 89.0, kCapHeight, 65.0, 26.0, false);
+  AddStem(glyph.shape, 0.0, kStem, kTopLeft | kBottomLeft);
+  AddArm(glyph.shape, 0.0, 11.0, 62.0, 24.0, Beak::kDown);
+  AddArm(glyph.shape, 89.0, kCapHeight, 65.0, 26.0, Beak::kUp);
   glyph.shape.Add({{kStem, 45.0}, {52.0, 45.0}, {52.0, 55.0}, {kStem, 55.0}});
   glyph.shape.Add({{45.0, 45.0}, {52.0, 45.0}, {53.0, 37.0}});
   glyph.shape.Add({{45.0, 55.0}, {52.0, 55.0}, {53.0, 63.0}});
@@ -128,8 +144,8 @@ Glyph LetterE() {
 
 Glyph LetterL() {
   Glyph glyph{{}, 64.0};
-  AddStem(glyph.shape, 0.0, kStem, true, true, true, false);
-  AddArm(glyph.shape, 89.0, kCapHeight, 63.0, 27.0, false);
+  AddStem(glyph.shape, 0.0, kStem, kTopLeft | kTopRight | kBottomLeft);
+  AddArm(glyph.shape, 89.0, kCapHeight, 63.0, 27.0, Beak::kUp);
   return glyph;
 }
 
