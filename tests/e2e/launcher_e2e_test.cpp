@@ -47,12 +47,8 @@ TEST_P(ToolButtonTest, StartsToolWithDefaultLineAndEndsLauncher) {
   EXPECT_EQ(record->sid, record->pid) << "the tool has no session of its own";
   EXPECT_EQ(record->extra_fds, "") << "descriptors leaked into the tool";
 
-  const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
-      << "the launcher ended with " << Describe(status);
-  const std::optional<char> tool_state = ProcessState(record->pid);
-  EXPECT_TRUE(tool_state && *tool_state != 'Z')
-      << "the tool did not outlive the launcher";
+  ExpectLauncherEnds(ExitStatus::kSuccess);
+  EXPECT_TRUE(Outlives(record->pid)) << "the tool did not outlive the launcher";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,9 +72,7 @@ TEST_F(LauncherTest, EditedLineReachesToolSplitLikeWindows) {
   const std::vector<std::string> expected = {
       "distr/eduke32.exe", "-cfg", "My Data\\a b.cfg", "&", "|", "x"};
   EXPECT_EQ(record->argv, expected);
-  const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
-      << "the launcher ended with " << Describe(status);
+  ExpectLauncherEnds(ExitStatus::kSuccess);
 }
 
 TEST_F(LauncherTest, ToolRemovedAfterStartUpShowsErrorAndEnds) {
@@ -121,9 +115,7 @@ TEST_F(LauncherTest, PastedLineBreaksBecomeBlanks) {
   const std::vector<std::string> expected = {
       "distr/eduke32.exe", "-cfg", "Data\\ashv.cfg", "-grp", "Ashveil.grp"};
   EXPECT_EQ(record->argv, expected);
-  const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
-      << "the launcher ended with " << Describe(status);
+  ExpectLauncherEnds(ExitStatus::kSuccess);
 }
 
 // --- Windows tools -------------------------------------------------------
@@ -159,12 +151,8 @@ TEST_F(LauncherTest, WindowsToolStartsThroughWineFoundAtTheClick) {
             environment.end())
       << "wine did not get the player's WINEPREFIX";
   // The launcher ends while "wine" still runs: it never waits for it.
-  const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
-      << "the launcher ended with " << Describe(status);
-  const std::optional<char> wine_state = ProcessState(record->pid);
-  EXPECT_TRUE(wine_state && *wine_state != 'Z')
-      << "wine did not outlive the launcher";
+  ExpectLauncherEnds(ExitStatus::kSuccess);
+  EXPECT_TRUE(Outlives(record->pid)) << "wine did not outlive the launcher";
 }
 
 #ifdef ASHVEIL_E2E_WINDOWS_STAND_IN
@@ -194,9 +182,7 @@ TEST_F(LauncherTest, PlayStartsWindowsToolThroughRealWineAfterLauncherEnds) {
   ASSERT_TRUE(TypeParameterLine(R"(-cfg "My Data\a b.cfg" -x "" \"q\")"));
   ClickControl(ControlId::kCommand1);
 
-  const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
-      << "the launcher ended with " << Describe(status);
+  ExpectLauncherEnds(ExitStatus::kSuccess);
   EXPECT_FALSE(ReadFile(record_path_))
       << "the tool ran before the launcher had ended";
   // A new prefix takes Wine a while, far more on a loaded machine.
@@ -328,9 +314,7 @@ TEST_P(DetectionTest, ClickOnToolButton) {
                            kDefaultArguments.end());
       EXPECT_EQ(record->argv, expected_argv);
       EXPECT_EQ(record->cwd, game_);
-      const std::optional<int> status = launcher_->WaitForEnd();
-      EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
-          << "the launcher ended with " << Describe(status);
+      ExpectLauncherEnds(ExitStatus::kSuccess);
       break;
     }
     case Outcome::kNothing: {

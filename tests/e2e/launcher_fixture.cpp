@@ -29,6 +29,11 @@ std::string Describe(const std::optional<int>& status) {
   return status ? DescribeEnd(*status) : "still running at the deadline";
 }
 
+bool Outlives(pid_t pid) {
+  const std::optional<char> state = ProcessState(pid);
+  return state && *state != 'Z';
+}
+
 void LauncherTest::SetUp() {
   // The tools start in sessions of their own and outlive the launcher.
   // As the subreaper of everything the launcher starts, the test gets
@@ -231,6 +236,12 @@ std::vector<pid_t> LauncherTest::StartedPrograms() {
     if (child.pid != launcher_->pid()) pids.push_back(child.pid);
   }
   return pids;
+}
+
+void LauncherTest::ExpectLauncherEnds(ExitStatus expected) {
+  const std::optional<int> status = launcher_->WaitForEnd();
+  EXPECT_TRUE(Exited(status, expected))
+      << "the launcher ended with " << Describe(status);
 }
 
 void LauncherTest::ExpectQuietSuccessfulEnd() {

@@ -52,6 +52,10 @@ bool Exited(const std::optional<int>& status, ExitStatus expected);
 // failure message.
 std::string Describe(const std::optional<int>& status);
 
+// Whether process `pid`, which the launcher started, still runs now that
+// the launcher has ended: it is there, and not a zombie.
+bool Outlives(pid_t pid);
+
 // How a message box's text is compared with the expected one.
 enum class Match { kWhole, kPart };
 
@@ -116,6 +120,10 @@ class LauncherTest : public ::testing::Test {
   // without anyone collecting them. Valid once the launcher has ended: its
   // orphans are the test's children then.
   std::vector<pid_t> StartedPrograms();
+
+  // Waits for the launcher to end and expects it to have ended by itself
+  // with `status`.
+  void ExpectLauncherEnds(ExitStatus status);
 
   // The launcher has ended without a message box or a tool: with status 0,
   // no tool record, and nothing it started left over.

@@ -55,9 +55,7 @@ TEST_P(ClosedDescriptorsTest, WindowOpensAndToolGetsThreeDescriptors) {
               "/dev/null")
         << "the tool's descriptor " << fd;
   }
-  const std::optional<int> status = launcher_->WaitForEnd();
-  EXPECT_TRUE(Exited(status, ExitStatus::kSuccess))
-      << "the launcher ended with " << Describe(status);
+  ExpectLauncherEnds(ExitStatus::kSuccess);
 }
 
 INSTANTIATE_TEST_SUITE_P(
