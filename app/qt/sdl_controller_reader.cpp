@@ -1,0 +1,407 @@
+#include "app/qt/sdl_controller_reader.h"
+
+// SDL's header for its types and constants only: the launcher does not
+// link SDL2, it finds the functions it calls in the library at run time.
+#include <SDL2/SDL.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ashveil {
+
+namespace {
+
+// The name the system's SDL2 goes by (Debian: libsdl2-2.0-0).
+constexpr char kSdlLibrary[] = "libSDL2-2.0.so.0";
+// Where the kernel's input devices have their device files.
+constexpr char kInputDevices[] = "/dev/input";
+
+// The functions of SDL2 the reader calls.
+struct Sdl {
+  decltype(&SDL_SetHintWithPriority) SetHintWithPriority = nullptr;
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_PollEvent) PollEvent = nullptr;
+  decltype(&SDL_GameControllerOpen) Open = nullptr;
+  decltype(&SDL_GameControllerClose) Close = nullptr;
+  decltype(&SDL_GameControllerGetJoystick) Joystick = nullptr;
+  decltype(&SDL_JoystickInstanceID) InstanceId = nullptr;
+  decltype(&SDL_GameControllerGetButton) Button = nullptr;
+  decltype(&SDL_GameControllerGetAxis) Axis = nullptr;
+  // SDL 2.24 and later name a controller's device file; with an older
+  // SDL every input device file is watched instead.
+  decltype(&SDL_GameControllerPath) Path = nullptr;
+};
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// Loads the system's SDL2; false when there is none, or one without the
+// game controller API. Once used, the library stays loaded for the rest of
+// the run: SDL and the libraries it brings are not made to be unloaded.
+bool Load(Sdl& sdl) {
+  void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  const bool complete =
+      Bind(library, "SDL_SetHintWithPriority", sdl.SetHintWithPriority) &&
+      Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+      Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+      Bind(library, "SDL_PollEvent", sdl.PollEvent) &&
+      Bind(library, "SDL_GameControllerOpen", sdl.Open) &&
+      Bind(library, "SDL_GameControllerClose", sdl.Close) &&
+      Bind(library, "SDL_GameControllerGetJoystick", sdl.Joystick) &&
+      Bind(library, "SDL_JoystickInstanceID", sdl.InstanceId) &&
+      Bind(library, "SDL_GameControllerGetButton", sdl.Button) &&
+      Bind(library, "SDL_GameControllerGetAxis", sdl.Axis);
+  if (!complete) {
+    dlclose(library);
+    return false;
+  }
+  Bind(library, "SDL_GameControllerPath", sdl.Path);
+  return true;
+}
+
+// Settings SDL would otherwise take from the environment or its defaults.
+// Each is one the reader depends on, so the environment does not get the
+// last word (SDL_HINT_OVERRIDE).
+void SetHints(const Sdl& sdl) {
+  const auto set = [&](const char* name, const char* value) {
+    sdl.SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+  };
+  // SDL would turn SIGINT and SIGTERM into quit events that nobody reads,
+  // and the launcher would no longer end on them.
+  set(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Every controller through the kernel's event devices, whose device
+  // files the thread sleeps on; SDL's own HID drivers would read other
+  // files, on its own schedule.
+  set(SDL_HINT_JOYSTICK_HIDAPI, "0");
+  // SDL learns of controllers that come and go from the device folder,
+  // which the thread watches too. udev's messages would reach SDL with
+  // nothing to wake the thread.
+  set("SDL_JOYSTICK_DISABLE_UDEV", "1");
+  // The south face button by its place, whatever its label says: on
+  // Nintendo's layout the button labelled A sits on the east.
+  set(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+}
+
+struct Pad {
+  SDL_GameController* controller;
+  SDL_JoystickID id;
+  PadState state;
+};
+
+PadState Read(const Sdl& sdl, SDL_GameController* controller) {
+  const auto pressed = [&](SDL_GameControllerButton button) {
+    return sdl.Button(controller, button) != 0;
+  };
+  PadState pad;
+  pad.dpad_up = pressed(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  pad.dpad_down = pressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  pad.dpad_left = pressed(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  pad.dpad_right = pressed(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  pad.south = pressed(SDL_CONTROLLER_BUTTON_A);
+  // SDL's axes run as the window's do: down is positive.
+  pad.stick_x = sdl.Axis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+  pad.stick_y = sdl.Axis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+  return pad;
+}
+
+// Opens the controller SDL has just found; false when it cannot be opened
+// or is open already.
+bool OpenPad(const Sdl& sdl, int device_index, std::vector<Pad>& pads) {
+  SDL_GameController* controller = sdl.Open(device_index);
+  if (controller == nullptr) return false;
+  const SDL_JoystickID id = sdl.InstanceId(sdl.Joystick(controller));
+  for (const Pad& pad : pads) {
+    if (pad.id == id) {
+      sdl.Close(controller);  // SDL counts opens; one is kept.
+      return false;
+    }
+  }
+  pads.push_back({controller, id, Read(sdl, controller)});
+  return true;
+}
+
+Pad* Find(std::vector<Pad>& pads, SDL_JoystickID id) {
+  for (Pad& pad : pads) {
+    if (pad.id == id) return &pad;
+  }
+  return nullptr;
+}
+
+// Follows one of SDL's events in the pad's state: every press and release
+// counts, also when a press and its release come in one go.
+void Follow(const SDL_Event& event, std::vector<Pad>& pads) {
+  if (event.type == SDL_CONTROLLERBUTTONDOWN ||
+      event.type == SDL_CONTROLLERBUTTONUP) {
+    Pad* pad = Find(pads, event.cbutton.which);
+    if (pad == nullptr) return;
+    const bool down = event.cbutton.state == SDL_PRESSED;
+    switch (event.cbutton.button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        pad->state.dpad_up = down;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        pad->state.dpad_down = down;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        pad->state.dpad_left = down;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        pad->state.dpad_right = down;
+        break;
+      case SDL_CONTROLLER_BUTTON_A:
+        pad->state.south = down;
+        break;
+      default:
+        break;
+    }
+  } else if (event.type == SDL_CONTROLLERAXISMOTION) {
+    Pad* pad = Find(pads, event.caxis.which);
+    if (pad == nullptr) return;
+    if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+      pad->state.stick_x = event.caxis.value;
+    } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+      pad->state.stick_y = event.caxis.value;
+    }
+  }
+}
+
+// SDL's events since the last call: SDL reads its devices, and notices
+// those that came or went, as it hands out the first of them. When a
+// controller goes, SDL first lets go of every button it held: those
+// releases are not the player's, and a button held on a controller that
+// is pulled out, or whose battery gives out, clicks nothing. They are left
+// out, and the controller goes with its buttons held.
+std::vector<SDL_Event> NextEvents(const Sdl& sdl) {
+  std::vector<SDL_Event> events;
+  SDL_Event event;
+  while (sdl.PollEvent(&event) != 0) events.push_back(event);
+  std::vector<SDL_JoystickID> gone;
+  for (const SDL_Event& e : events) {
+    if (e.type == SDL_CONTROLLERDEVICEREMOVED) gone.push_back(e.cdevice.which);
+  }
+  const auto from_gone = [&](const SDL_Event& e) {
+    SDL_JoystickID which = -1;
+    if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
+      which = e.cbutton.which;
+    } else if (e.type == SDL_CONTROLLERAXISMOTION) {
+      which = e.caxis.which;
+    } else {
+      return false;
+    }
+    return std::find(gone.begin(), gone.end(), which) != gone.end();
+  };
+  events.erase(std::remove_if(events.begin(), events.end(), from_gone),
+               events.end());
+  return events;
+}
+
+// Every open controller read as one.
+ControllerButtons AllButtons(const std::vector<Pad>& pads) {
+  ControllerButtons buttons;
+  for (const Pad& pad : pads) {
+    buttons = Combined(buttons, ButtonsOf(pad.state));
+  }
+  return buttons;
+}
+
+bool ClosePad(const Sdl& sdl, SDL_JoystickID id, std::vector<Pad>& pads) {
+  for (auto pad = pads.begin(); pad != pads.end(); ++pad) {
+    if (pad->id != id) continue;
+    sdl.Close(pad->controller);
+    pads.erase(pad);
+    return true;
+  }
+  return false;
+}
+
+// The device files to sleep on: those of the open controllers, or, where
+// SDL cannot name them, every input device file the launcher may read.
+std::vector<std::string> DeviceFiles(const Sdl& sdl,
+                                     const std::vector<Pad>& pads) {
+  std::vector<std::string> files;
+  if (sdl.Path != nullptr) {
+    for (const Pad& pad : pads) {
+      const char* path = sdl.Path(pad.controller);
+      if (path != nullptr && *path != '\0') files.emplace_back(path);
+    }
+    return files;
+  }
+  if (DIR* folder = opendir(kInputDevices)) {
+    while (const dirent* entry = readdir(folder)) {
+      if (std::strncmp(entry->d_name, "event", 5) == 0) {
+        files.push_back(std::string(kInputDevices) + "/" + entry->d_name);
+      }
+    }
+    closedir(folder);
+  }
+  return files;
+}
+
+// Empties a descriptor that has something to read; false once it has
+// nothing more to give (an unplugged device).
+bool Drain(int fd) {
+  char buffer[1024];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) continue;
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+// What the thread sleeps on: its wake-up, the folder of input device
+// files (a controller plugged in or out), and the device file of each
+// controller. Those files are opened here only to be woken by them, and
+// emptied: SDL reads its own descriptor of each, which the kernel fills
+// alike.
+class Sleeper {
+ public:
+  explicit Sleeper(int wake)
+      : wake_(wake), folder_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (folder_ >= 0 &&
+        inotify_add_watch(folder_, kInputDevices,
+                          IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM |
+                              IN_MOVED_TO) < 0) {
+      // No device folder (a container, say): no controllers either.
+      close(folder_);
+      folder_ = -1;
+    }
+  }
+  ~Sleeper() {
+    WatchDevices({});
+    if (folder_ >= 0) close(folder_);
+  }
+  Sleeper(const Sleeper&) = delete;
+  Sleeper& operator=(const Sleeper&) = delete;
+
+  void WatchDevices(const std::vector<std::string>& files) {
+    for (const int fd : devices_) close(fd);
+    devices_.clear();
+    for (const std::string& file : files) {
+      const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) devices_.push_back(fd);
+    }
+  }
+
+  // Sleeps until something happens; true when the device folder changed.
+  bool Sleep() {
+    std::vector<pollfd> watched;
+    watched.push_back({wake_, POLLIN, 0});
+    if (folder_ >= 0) watched.push_back({folder_, POLLIN, 0});
+    for (const int fd : devices_) watched.push_back({fd, POLLIN, 0});
+    if (poll(watched.data(), watched.size(), -1) < 0) return false;
+
+    bool folder_changed = false;
+    std::vector<int> alive;
+    for (const pollfd& entry : watched) {
+      const bool device = entry.fd != wake_ && entry.fd != folder_;
+      if (entry.revents == 0) {
+        if (device) alive.push_back(entry.fd);
+        continue;
+      }
+      const bool gone = (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+      const bool drained = !gone && Drain(entry.fd);
+      if (entry.fd == folder_) folder_changed = true;
+      if (!device) continue;
+      // An unplugged controller's file would wake the thread for ever.
+      if (drained) {
+        alive.push_back(entry.fd);
+      } else {
+        close(entry.fd);
+      }
+    }
+    devices_ = alive;
+    return folder_changed;
+  }
+
+ private:
+  int wake_;
+  int folder_;
+  std::vector<int> devices_;
+};
+
+}  // namespace
+
+SdlControllerReader::SdlControllerReader(Report report)
+    : report_(std::move(report)),
+      wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  if (wake_ < 0) return;
+  try {
+    thread_ = std::thread(&SdlControllerReader::Run, this);
+  } catch (...) {
+  }
+}
+
+SdlControllerReader::~SdlControllerReader() {
+  stop_.store(true);
+  Wake();
+  if (thread_.joinable()) thread_.join();
+  if (wake_ >= 0) close(wake_);
+}
+
+void SdlControllerReader::Wake() {
+  if (wake_ < 0) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
+}
+
+void SdlControllerReader::Run() {
+  // Nothing here may end the launcher: whatever goes wrong leaves it
+  // without a controller, as on a system without SDL2.
+  try {
+    Sdl sdl;
+    if (!Load(sdl)) return;
+    SetHints(sdl);
+    if (sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+
+    Sleeper sleeper(wake_);
+    std::vector<Pad> pads;
+    ControllerButtons reported;
+    report_(reported, true);
+    bool folder_changed = true;
+    while (!stop_.load()) {
+      bool pads_changed = false;
+      for (const SDL_Event& event : NextEvents(sdl)) {
+        bool came_or_went = false;
+        if (event.type == SDL_CONTROLLERDEVICEADDED) {
+          came_or_went = OpenPad(sdl, event.cdevice.which, pads);
+        } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+          came_or_went = ClosePad(sdl, event.cdevice.which, pads);
+        } else {
+          Follow(event, pads);
+        }
+        const ControllerButtons buttons = AllButtons(pads);
+        if (came_or_went || buttons != reported) {
+          report_(buttons, came_or_went);
+          reported = buttons;
+        }
+        pads_changed |= came_or_went;
+      }
+      if (pads_changed || (folder_changed && sdl.Path == nullptr)) {
+        sleeper.WatchDevices(DeviceFiles(sdl, pads));
+      }
+      folder_changed = sleeper.Sleep();
+    }
+    for (const Pad& pad : pads) sdl.Close(pad.controller);
+    sdl.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  } catch (...) {
+  }
+}
+
+}  // namespace ashveil
