@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ashveil {
@@ -42,6 +43,10 @@ struct Sdl {
   // SDL 2.24 and later name a controller's device file; with an older
   // SDL every input device file is watched instead.
   decltype(&SDL_GameControllerPath) Path = nullptr;
+  // SDL 2.0.16 and later: frees what SDL keeps for the calling thread (its
+  // last error text), which it would otherwise leave behind when a thread
+  // of someone else's ends.
+  decltype(&SDL_TLSCleanup) ThreadCleanup = nullptr;
 };
 
 template <typename Function>
@@ -72,6 +77,7 @@ bool Load(Sdl& sdl) {
     return false;
   }
   Bind(library, "SDL_GameControllerPath", sdl.Path);
+  Bind(library, "SDL_TLSCleanup", sdl.ThreadCleanup);
   return true;
 }
 
@@ -336,6 +342,41 @@ class Sleeper {
   std::vector<int> devices_;
 };
 
+// Reads the controllers until `stop` is set, reporting every change.
+void ReadUntilStopped(const Sdl& sdl, int wake, const std::atomic<bool>& stop,
+                      const SdlControllerReader::Report& report) {
+  Sleeper sleeper(wake);
+  std::vector<Pad> pads;
+  ControllerButtons reported;
+  report(reported, true);
+  bool folder_changed = true;
+  while (!stop.load()) {
+    bool pads_changed = false;
+    for (const SDL_Event& event : NextEvents(sdl)) {
+      bool came_or_went = false;
+      if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        came_or_went = OpenPad(sdl, event.cdevice.which, pads);
+      } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        came_or_went = ClosePad(sdl, event.cdevice.which, pads);
+      } else {
+        Follow(event, pads);
+      }
+      const ControllerButtons buttons = AllButtons(pads);
+      if (came_or_went || buttons != reported) {
+        report(buttons, came_or_went);
+        reported = buttons;
+      }
+      pads_changed |= came_or_went;
+    }
+    if (pads_changed || (folder_changed && sdl.Path == nullptr)) {
+      sleeper.WatchDevices(DeviceFiles(sdl, pads));
+    }
+    folder_changed = sleeper.Sleep();
+  }
+  for (const Pad& pad : pads) sdl.Close(pad.controller);
+  sdl.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 }  // namespace
 
 SdlControllerReader::SdlControllerReader(Report report)
@@ -368,38 +409,10 @@ void SdlControllerReader::Run() {
     Sdl sdl;
     if (!Load(sdl)) return;
     SetHints(sdl);
-    if (sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-
-    Sleeper sleeper(wake_);
-    std::vector<Pad> pads;
-    ControllerButtons reported;
-    report_(reported, true);
-    bool folder_changed = true;
-    while (!stop_.load()) {
-      bool pads_changed = false;
-      for (const SDL_Event& event : NextEvents(sdl)) {
-        bool came_or_went = false;
-        if (event.type == SDL_CONTROLLERDEVICEADDED) {
-          came_or_went = OpenPad(sdl, event.cdevice.which, pads);
-        } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-          came_or_went = ClosePad(sdl, event.cdevice.which, pads);
-        } else {
-          Follow(event, pads);
-        }
-        const ControllerButtons buttons = AllButtons(pads);
-        if (came_or_went || buttons != reported) {
-          report_(buttons, came_or_went);
-          reported = buttons;
-        }
-        pads_changed |= came_or_went;
-      }
-      if (pads_changed || (folder_changed && sdl.Path == nullptr)) {
-        sleeper.WatchDevices(DeviceFiles(sdl, pads));
-      }
-      folder_changed = sleeper.Sleep();
+    if (sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      ReadUntilStopped(sdl, wake_, stop_, report_);
     }
-    for (const Pad& pad : pads) sdl.Close(pad.controller);
-    sdl.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (sdl.ThreadCleanup != nullptr) sdl.ThreadCleanup();
   } catch (...) {
   }
 }
