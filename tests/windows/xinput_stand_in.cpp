@@ -30,14 +30,15 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   return TRUE;
 }
 
-extern "C" __declspec(dllexport) DWORD WINAPI XInputGetState(DWORD slot,
-                                                            XINPUT_STATE* state) {
+// Exported by name through xinput_stand_in.def, as XInput's own DLL does.
+extern "C" DWORD WINAPI XInputGetState(DWORD slot, XINPUT_STATE* state) {
   if (shared == nullptr) return ERROR_DEVICE_NOT_CONNECTED;
   InterlockedIncrement(&shared->calls);
   if (slot != 0 || shared->connected == 0 || state == nullptr) {
     return ERROR_DEVICE_NOT_CONNECTED;
   }
-  state->dwPacketNumber = static_cast<DWORD>(InterlockedIncrement(&shared->connected_reads));
+  state->dwPacketNumber =
+      static_cast<DWORD>(InterlockedIncrement(&shared->connected_reads));
   state->Gamepad = {};
   state->Gamepad.wButtons = static_cast<WORD>(shared->buttons);
   state->Gamepad.sThumbLX = static_cast<SHORT>(shared->thumb_lx);
@@ -45,4 +46,4 @@ extern "C" __declspec(dllexport) DWORD WINAPI XInputGetState(DWORD slot,
   return ERROR_SUCCESS;
 }
 
-extern "C" __declspec(dllexport) void WINAPI XInputEnable(BOOL) {}
+extern "C" void WINAPI XInputEnable(BOOL) {}
