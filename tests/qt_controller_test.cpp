@@ -13,12 +13,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/form.h"
 #include "app/qt/controller_focus.h"
 #include "app/qt/launcher_window.h"
+#include "app/qt/sdl_controller_reader.h"
 #include "tests/recording_seams.h"
 #include "web/links.h"
 
@@ -129,12 +131,16 @@ class ControllerTest : public testing::Test {
  protected:
   void SetUp() override { recording::Reset(); }
 
-  // Shows the window and waits until the reader has started SDL.
+  // Shows the window and waits until the reader has started SDL. No
+  // controller is plugged into the machine the tests run on, so the
+  // reader waits without SDL until it is asked to look, as the virtual
+  // controller needs.
   void ShowAndActivate() {
     form_.ShowCentred();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     ASSERT_TRUE(QTest::qWaitFor([&] { return controllers_->Reading(); }))
         << "the reader never started";
+    controllers_->Wake();
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }))
         << "the reader did not start SDL's controller support";
@@ -179,6 +185,18 @@ TEST_F(ControllerTest, TheReaderStartsOnlyOnceTheWindowHasPainted) {
   EXPECT_GT(watch.paints, 0);
   EXPECT_FALSE(watch.reading_at_first_paint);
   form_.removeEventFilter(&watch);
+}
+
+TEST_F(ControllerTest, SdlWaitsUntilThereIsAController) {
+  form_.ShowCentred();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controllers_->Reading(); }));
+  // The reader is at work, and looks at the machine's input devices,
+  // which hold no controller.
+  QTest::qWait(100);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  controllers_->Wake();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }));
 }
 
 TEST_F(ControllerTest, SdlLeavesTheLaunchersSignalsAlone) {
@@ -390,6 +408,48 @@ TEST_F(ControllerTest, ReadingsCountOnlyWhileTheWindowIsActive) {
   ASSERT_TRUE(FocusReaches("Command5"));
   EXPECT_TRUE(recorded.empty());
 }
+
+// What the kernel says an input device has, and whether the reader takes
+// it for a game controller and so loads SDL2 for it.
+struct DeviceCase {
+  const char* name;
+  std::vector<int> keys;
+  bool controller;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
+
+class InputDevices : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(InputDevices, OnlyGameControllersAndJoysticksCount) {
+  InputKeys keys;
+  for (const int key : GetParam().keys) keys.set(static_cast<std::size_t>(key));
+  EXPECT_EQ(HasGameControllerButtons(keys), GetParam().controller);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernel, InputDevices,
+    testing::Values(
+        DeviceCase{"XboxController",
+                   {BTN_SOUTH, BTN_EAST, BTN_NORTH, BTN_WEST, BTN_TL, BTN_TR,
+                    BTN_SELECT, BTN_START, BTN_MODE, BTN_THUMBL, BTN_THUMBR},
+                   true},
+        DeviceCase{"FlightStick", {BTN_TRIGGER, BTN_THUMB, BTN_TOP, BTN_BASE}, true},
+        DeviceCase{"DpadOfButtons",
+                   {BTN_DPAD_UP, BTN_DPAD_DOWN, BTN_DPAD_LEFT, BTN_DPAD_RIGHT},
+                   true},
+        DeviceCase{"DancePad", {BTN_TRIGGER_HAPPY1, BTN_TRIGGER_HAPPY4}, true},
+        DeviceCase{"Keyboard", {KEY_ESC, KEY_A, KEY_Z, KEY_ENTER, KEY_SPACE}, false},
+        DeviceCase{"Mouse", {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE}, false},
+        DeviceCase{"Touchpad",
+                   {BTN_LEFT, BTN_TOOL_FINGER, BTN_TOUCH, BTN_TOOL_DOUBLETAP},
+                   false},
+        DeviceCase{"Pen", {BTN_TOOL_PEN, BTN_STYLUS, BTN_TOUCH}, false},
+        DeviceCase{"PowerButton", {KEY_POWER}, false},
+        DeviceCase{"NoKeys", {}, false}),
+    [](const testing::TestParamInfo<DeviceCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace ashveil

@@ -6,9 +6,11 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/input.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -305,15 +307,21 @@ class Sleeper {
     }
   }
 
-  // Sleeps until something happens; true when the device folder changed.
-  bool Sleep() {
+  struct Woken {
+    bool folder_changed = false;
+    // By Wake: to stop, or to look at SDL's controllers.
+    bool asked = false;
+  };
+
+  // Sleeps until something happens.
+  Woken Sleep() {
     std::vector<pollfd> watched;
     watched.push_back({wake_, POLLIN, 0});
     if (folder_ >= 0) watched.push_back({folder_, POLLIN, 0});
     for (const int fd : devices_) watched.push_back({fd, POLLIN, 0});
-    if (poll(watched.data(), watched.size(), -1) < 0) return false;
+    Woken woken;
+    if (poll(watched.data(), watched.size(), -1) < 0) return woken;
 
-    bool folder_changed = false;
     std::vector<int> alive;
     for (const pollfd& entry : watched) {
       const bool device = entry.fd != wake_ && entry.fd != folder_;
@@ -323,7 +331,8 @@ class Sleeper {
       }
       const bool gone = (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
       const bool drained = !gone && Drain(entry.fd);
-      if (entry.fd == folder_) folder_changed = true;
+      if (entry.fd == folder_) woken.folder_changed = true;
+      if (entry.fd == wake_) woken.asked = true;
       if (!device) continue;
       // An unplugged controller's file would wake the thread for ever.
       if (drained) {
@@ -333,7 +342,7 @@ class Sleeper {
       }
     }
     devices_ = alive;
-    return folder_changed;
+    return woken;
   }
 
  private:
@@ -342,10 +351,42 @@ class Sleeper {
   std::vector<int> devices_;
 };
 
+// Whether the input device file `path` is a game controller's, as far as
+// the launcher may read it (and so may SDL).
+bool IsGameControllerFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char bits[(KEY_CNT + 7) / 8] = {};
+  const bool read = ioctl(fd, EVIOCGBIT(EV_KEY, sizeof bits), bits) >= 0;
+  close(fd);
+  if (!read) return false;
+  InputKeys keys;
+  for (std::size_t code = 0; code < keys.size(); ++code) {
+    keys[code] = (bits[code / 8] >> (code % 8)) & 1;
+  }
+  return HasGameControllerButtons(keys);
+}
+
+bool AnyGameControllerFile() {
+  bool found = false;
+  if (DIR* folder = opendir(kInputDevices)) {
+    while (const dirent* entry = readdir(folder)) {
+      if (std::strncmp(entry->d_name, "event", 5) != 0) continue;
+      if (IsGameControllerFile(std::string(kInputDevices) + "/" +
+                               entry->d_name)) {
+        found = true;
+        break;
+      }
+    }
+    closedir(folder);
+  }
+  return found;
+}
+
 // Reads the controllers until `stop` is set, reporting every change.
-void ReadUntilStopped(const Sdl& sdl, int wake, const std::atomic<bool>& stop,
+void ReadUntilStopped(const Sdl& sdl, Sleeper& sleeper,
+                      const std::atomic<bool>& stop,
                       const SdlControllerReader::Report& report) {
-  Sleeper sleeper(wake);
   std::vector<Pad> pads;
   ControllerButtons reported;
   report(reported, true);
@@ -371,13 +412,29 @@ void ReadUntilStopped(const Sdl& sdl, int wake, const std::atomic<bool>& stop,
     if (pads_changed || (folder_changed && sdl.Path == nullptr)) {
       sleeper.WatchDevices(DeviceFiles(sdl, pads));
     }
-    folder_changed = sleeper.Sleep();
+    folder_changed = sleeper.Sleep().folder_changed;
   }
+  sleeper.WatchDevices({});
   for (const Pad& pad : pads) sdl.Close(pad.controller);
   sdl.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace
+
+bool HasGameControllerButtons(const InputKeys& keys) {
+  // The kernel's joystick and gamepad buttons (BTN_JOYSTICK up to
+  // BTN_DIGI), a D-pad of buttons, and the extra buttons of dance pads,
+  // guitars and drums (BTN_TRIGGER_HAPPY...). A keyboard, a mouse or a
+  // touchpad has none of them.
+  const auto any = [&](int first, int last) {
+    for (int code = first; code <= last; ++code) {
+      if (keys[static_cast<std::size_t>(code)]) return true;
+    }
+    return false;
+  };
+  return any(BTN_JOYSTICK, BTN_DIGI - 1) || any(BTN_DPAD_UP, BTN_DPAD_RIGHT) ||
+         any(BTN_TRIGGER_HAPPY1, BTN_TRIGGER_HAPPY40);
+}
 
 SdlControllerReader::SdlControllerReader(Report report)
     : report_(std::move(report)),
@@ -406,11 +463,21 @@ void SdlControllerReader::Run() {
   // Nothing here may end the launcher: whatever goes wrong leaves it
   // without a controller, as on a system without SDL2.
   try {
+    Sleeper sleeper(wake_);
+    // SDL2 and the libraries it brings take some 3.5 MiB, so they are
+    // loaded only once a controller is there: plugged in at the start, or
+    // later, or made inside the process (Wake).
+    bool look = AnyGameControllerFile();
+    while (!look) {
+      const Sleeper::Woken woken = sleeper.Sleep();
+      if (stop_.load()) return;
+      look = woken.asked || (woken.folder_changed && AnyGameControllerFile());
+    }
     Sdl sdl;
     if (!Load(sdl)) return;
     SetHints(sdl);
     if (sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-      ReadUntilStopped(sdl, wake_, stop_, report_);
+      ReadUntilStopped(sdl, sleeper, stop_, report_);
     }
     if (sdl.ThreadCleanup != nullptr) sdl.ThreadCleanup();
   } catch (...) {

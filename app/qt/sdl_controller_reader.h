@@ -1,7 +1,10 @@
 #ifndef ASHVEIL_APP_QT_SDL_CONTROLLER_READER_H_
 #define ASHVEIL_APP_QT_SDL_CONTROLLER_READER_H_
 
+#include <linux/input-event-codes.h>
+
 #include <atomic>
+#include <bitset>
 #include <functional>
 #include <thread>
 
@@ -9,12 +12,20 @@
 
 namespace ashveil {
 
+// The key codes an input device has, indexed by the kernel's codes
+// (linux/input-event-codes.h), as EVIOCGBIT gives them.
+using InputKeys = std::bitset<KEY_CNT>;
+
+// Whether an input device with these keys is a game controller or a
+// joystick.
+bool HasGameControllerButtons(const InputKeys& keys);
+
 // Reads the game controllers through SDL2's game controller API, whose
-// mapping database gives every controller it knows the same layout. SDL2
-// is loaded by name when the reader starts, on a thread of its own that
-// sleeps until a controller's device file or the set of input devices
-// changes; a system without SDL2, or where it does not start, leaves the
-// thread to end at once and nothing is ever reported.
+// mapping database gives every controller it knows the same layout, on a
+// thread of its own that sleeps until a controller's device file or the
+// set of input devices changes. SDL2 is loaded by name once a game
+// controller is there; a system without SDL2, or where it does not start,
+// leaves the thread to end then, and nothing is ever reported.
 class SdlControllerReader {
  public:
   // Called on the reader's thread whenever the buttons change, with every
@@ -32,9 +43,9 @@ class SdlControllerReader {
   SdlControllerReader(const SdlControllerReader&) = delete;
   SdlControllerReader& operator=(const SdlControllerReader&) = delete;
 
-  // Has the reader look at SDL's controllers now. A controller made inside
-  // the process (SDL's virtual controller) changes with no device file for
-  // the thread to wake on.
+  // Has the reader look at SDL's controllers now, loading SDL2 first if it
+  // has not yet. A controller made inside the process (SDL's virtual
+  // controller) comes and changes with no device file to wake the thread.
   void Wake();
 
  private:

@@ -1,9 +1,9 @@
-// The real launcher with the system's SDL2 and without it. SDL2 is loaded
-// by name once the window is up; dlopen_watch (put in front of the dynamic
-// loader with LD_PRELOAD) records what the launcher asks for and, for the
-// runs without SDL2, answers as the loader does where the library is not
-// installed. The launcher itself is run as shipped: nothing in it is set
-// for the test.
+// The real launcher on a machine with SDL2 installed and no game
+// controller plugged in: its controller thread starts with the window and
+// sleeps, and SDL2 (some 3.5 MiB of libraries) is not loaded for nothing.
+// dlopen_watch, put in front of the dynamic loader with LD_PRELOAD, records
+// every library the launcher asks for; nothing in the launcher is set for
+// the test.
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -32,14 +32,7 @@ bool Contains(const std::optional<std::string>& text, const std::string& part) {
   return text && text->find(part) != std::string::npos;
 }
 
-struct SdlCase {
-  const char* name;
-  bool installed;
-};
-
-void PrintTo(const SdlCase& c, std::ostream* out) { *out << c.name; }
-
-class SdlLibraryTest : public testing::TestWithParam<SdlCase> {
+class SdlLibraryTest : public testing::Test {
  protected:
   void SetUp() override {
     // The tool the launcher starts becomes the test's child when the
@@ -73,8 +66,7 @@ class SdlLibraryTest : public testing::TestWithParam<SdlCase> {
     fs::remove_all(root_, ignored);
   }
 
-  // Starts the launcher and waits until its window has the focus and it
-  // has asked for SDL2, which it does once the window has been drawn.
+  // Starts the launcher and waits until its window has the focus.
   void Start() {
     EnvironmentChanges environment = {
         {"QT_QPA_PLATFORM", "xcb"},
@@ -83,9 +75,6 @@ class SdlLibraryTest : public testing::TestWithParam<SdlCase> {
         {"LD_PRELOAD", ASHVEIL_E2E_DLOPEN_WATCH},
         {"ASHVEIL_DLOPEN_RECORD", root_ + "/dlopen.txt"},
     };
-    if (!GetParam().installed) {
-      environment.push_back({"ASHVEIL_DLOPEN_REFUSE", kSdlLibrary});
-    }
     std::string error;
     StartOptions options;
     options.error_path = root_ + "/launcher-errors.txt";
@@ -97,9 +86,6 @@ class SdlLibraryTest : public testing::TestWithParam<SdlCase> {
         x_->WaitForWindow(launcher_->pid(), std::string(kForm1.title));
     ASSERT_TRUE(window) << "no window appeared";
     ASSERT_TRUE(x_->Activate(*window));
-    ASSERT_TRUE(PollUntil(
-        [&] { return Contains(ReadFile(root_ + "/dlopen.txt"), kSdlLibrary); }))
-        << "the launcher never asked for " << kSdlLibrary;
   }
 
   // Whether SDL2 is mapped into the launcher.
@@ -131,15 +117,15 @@ class SdlLibraryTest : public testing::TestWithParam<SdlCase> {
   std::unique_ptr<StartedProcess> launcher_;
 };
 
-TEST_P(SdlLibraryTest, TheKeyboardPlaysAsBeforeAndNothingIsSaid) {
+TEST_F(SdlLibraryTest, WithoutAControllerSdl2StaysUnloadedAndTheKeyboardPlays) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  if (GetParam().installed) {
-    EXPECT_TRUE(PollUntil([&] { return SdlLoaded(); })) << "SDL2 was not loaded";
-  } else {
-    EXPECT_FALSE(SdlLoaded());
-  }
-  // Nothing is said: not on start-up, not when SDL2 is missing. (The
-  // engine's stand-in, started below, writes on the same streams.)
+  ASSERT_TRUE(PollUntil([&] { return ControllerThreadSleeps(); }))
+      << "the controller thread never went to sleep";
+  EXPECT_FALSE(Contains(ReadFile(root_ + "/dlopen.txt"), kSdlLibrary))
+      << "the launcher asked for " << kSdlLibrary;
+  EXPECT_FALSE(SdlLoaded());
+  // Nothing is said. (The engine's stand-in, started below, writes on the
+  // same streams.)
   EXPECT_EQ(ReadFile(root_ + "/launcher.log").value_or(""), "")
       << "on standard output";
   EXPECT_EQ(ReadFile(root_ + "/launcher-errors.txt").value_or(""), "")
@@ -163,28 +149,6 @@ TEST_P(SdlLibraryTest, TheKeyboardPlaysAsBeforeAndNothingIsSaid) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
       << "the launcher ended with " << DescribeEnd(*status);
 }
-
-TEST_P(SdlLibraryTest, SigtermStillEndsTheLauncher) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  if (GetParam().installed) {
-    // SDL takes over SIGTERM as it starts unless told not to; once the
-    // controller thread sleeps, SDL has started.
-    ASSERT_TRUE(PollUntil([&] { return ControllerThreadSleeps(); }))
-        << "the controller thread never went to sleep";
-  }
-  ASSERT_EQ(kill(launcher_->pid(), SIGTERM), 0);
-  const std::optional<int> status = launcher_->WaitForEnd();
-  ASSERT_TRUE(status) << "the launcher did not end on SIGTERM";
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM)
-      << "the launcher ended with " << DescribeEnd(*status);
-}
-
-INSTANTIATE_TEST_SUITE_P(Systems, SdlLibraryTest,
-                         testing::Values(SdlCase{"WithSdl2", true},
-                                         SdlCase{"WithoutSdl2", false}),
-                         [](const auto& info) {
-                           return std::string(info.param.name);
-                         });
 
 }  // namespace
 }  // namespace ashveil::e2e
