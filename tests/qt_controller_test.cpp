@@ -20,7 +20,7 @@
 #include "app/form.h"
 #include "app/qt/controller_focus.h"
 #include "app/qt/launcher_window.h"
-#include "app/qt/sdl_controller_reader.h"
+#include "app/qt/input_devices.h"
 #include "tests/recording_seams.h"
 #include "web/links.h"
 

@@ -3,23 +3,17 @@
 // SDL's header for its types and constants only: the launcher does not
 // link SDL2, it finds the functions it calls in the library at run time.
 #include <SDL2/SDL.h>
-#include <dirent.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <linux/input.h>
-#include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/qt/input_devices.h"
 
 namespace ashveil {
 
@@ -27,8 +21,6 @@ namespace {
 
 // The name the system's SDL2 goes by (Debian: libsdl2-2.0-0).
 constexpr char kSdlLibrary[] = "libSDL2-2.0.so.0";
-// Where the kernel's input devices have their device files.
-constexpr char kInputDevices[] = "/dev/input";
 
 // The functions of SDL2 the reader calls.
 struct Sdl {
@@ -250,141 +242,11 @@ std::vector<std::string> DeviceFiles(const Sdl& sdl,
     }
     return files;
   }
-  if (DIR* folder = opendir(kInputDevices)) {
-    while (const dirent* entry = readdir(folder)) {
-      if (std::strncmp(entry->d_name, "event", 5) == 0) {
-        files.push_back(std::string(kInputDevices) + "/" + entry->d_name);
-      }
-    }
-    closedir(folder);
-  }
-  return files;
-}
-
-// Empties a descriptor that has something to read; false once it has
-// nothing more to give (an unplugged device).
-bool Drain(int fd) {
-  char buffer[1024];
-  while (true) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) continue;
-    if (got < 0 && errno == EINTR) continue;
-    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
-}
-
-// What the thread sleeps on: its wake-up, the folder of input device
-// files (a controller plugged in or out), and the device file of each
-// controller. Those files are opened here only to be woken by them, and
-// emptied: SDL reads its own descriptor of each, which the kernel fills
-// alike.
-class Sleeper {
- public:
-  explicit Sleeper(int wake)
-      : wake_(wake), folder_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (folder_ >= 0 &&
-        inotify_add_watch(folder_, kInputDevices,
-                          IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM |
-                              IN_MOVED_TO) < 0) {
-      // No device folder (a container, say): no controllers either.
-      close(folder_);
-      folder_ = -1;
-    }
-  }
-  ~Sleeper() {
-    WatchDevices({});
-    if (folder_ >= 0) close(folder_);
-  }
-  Sleeper(const Sleeper&) = delete;
-  Sleeper& operator=(const Sleeper&) = delete;
-
-  void WatchDevices(const std::vector<std::string>& files) {
-    for (const int fd : devices_) close(fd);
-    devices_.clear();
-    for (const std::string& file : files) {
-      const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd >= 0) devices_.push_back(fd);
-    }
-  }
-
-  struct Woken {
-    bool folder_changed = false;
-    // By Wake: to stop, or to look at SDL's controllers.
-    bool asked = false;
-  };
-
-  // Sleeps until something happens.
-  Woken Sleep() {
-    std::vector<pollfd> watched;
-    watched.push_back({wake_, POLLIN, 0});
-    if (folder_ >= 0) watched.push_back({folder_, POLLIN, 0});
-    for (const int fd : devices_) watched.push_back({fd, POLLIN, 0});
-    Woken woken;
-    if (poll(watched.data(), watched.size(), -1) < 0) return woken;
-
-    std::vector<int> alive;
-    for (const pollfd& entry : watched) {
-      const bool device = entry.fd != wake_ && entry.fd != folder_;
-      if (entry.revents == 0) {
-        if (device) alive.push_back(entry.fd);
-        continue;
-      }
-      const bool gone = (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-      const bool drained = !gone && Drain(entry.fd);
-      if (entry.fd == folder_) woken.folder_changed = true;
-      if (entry.fd == wake_) woken.asked = true;
-      if (!device) continue;
-      // An unplugged controller's file would wake the thread for ever.
-      if (drained) {
-        alive.push_back(entry.fd);
-      } else {
-        close(entry.fd);
-      }
-    }
-    devices_ = alive;
-    return woken;
-  }
-
- private:
-  int wake_;
-  int folder_;
-  std::vector<int> devices_;
-};
-
-// Whether the input device file `path` is a game controller's, as far as
-// the launcher may read it (and so may SDL).
-bool IsGameControllerFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  unsigned char bits[(KEY_CNT + 7) / 8] = {};
-  const bool read = ioctl(fd, EVIOCGBIT(EV_KEY, sizeof bits), bits) >= 0;
-  close(fd);
-  if (!read) return false;
-  InputKeys keys;
-  for (std::size_t code = 0; code < keys.size(); ++code) {
-    keys[code] = (bits[code / 8] >> (code % 8)) & 1;
-  }
-  return HasGameControllerButtons(keys);
-}
-
-bool AnyGameControllerFile() {
-  bool found = false;
-  if (DIR* folder = opendir(kInputDevices)) {
-    while (const dirent* entry = readdir(folder)) {
-      if (std::strncmp(entry->d_name, "event", 5) != 0) continue;
-      if (IsGameControllerFile(std::string(kInputDevices) + "/" +
-                               entry->d_name)) {
-        found = true;
-        break;
-      }
-    }
-    closedir(folder);
-  }
-  return found;
+  return EventDeviceFiles();
 }
 
 // Reads the controllers until `stop` is set, reporting every change.
-void ReadUntilStopped(const Sdl& sdl, Sleeper& sleeper,
+void ReadUntilStopped(const Sdl& sdl, DeviceSleeper& sleeper,
                       const std::atomic<bool>& stop,
                       const SdlControllerReader::Report& report) {
   std::vector<Pad> pads;
@@ -421,21 +283,6 @@ void ReadUntilStopped(const Sdl& sdl, Sleeper& sleeper,
 
 }  // namespace
 
-bool HasGameControllerButtons(const InputKeys& keys) {
-  // The kernel's joystick and gamepad buttons (BTN_JOYSTICK up to
-  // BTN_DIGI), a D-pad of buttons, and the extra buttons of dance pads,
-  // guitars and drums (BTN_TRIGGER_HAPPY...). A keyboard, a mouse or a
-  // touchpad has none of them.
-  const auto any = [&](int first, int last) {
-    for (int code = first; code <= last; ++code) {
-      if (keys[static_cast<std::size_t>(code)]) return true;
-    }
-    return false;
-  };
-  return any(BTN_JOYSTICK, BTN_DIGI - 1) || any(BTN_DPAD_UP, BTN_DPAD_RIGHT) ||
-         any(BTN_TRIGGER_HAPPY1, BTN_TRIGGER_HAPPY40);
-}
-
 SdlControllerReader::SdlControllerReader(Report report)
     : report_(std::move(report)),
       wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
@@ -463,15 +310,15 @@ void SdlControllerReader::Run() {
   // Nothing here may end the launcher: whatever goes wrong leaves it
   // without a controller, as on a system without SDL2.
   try {
-    Sleeper sleeper(wake_);
+    DeviceSleeper sleeper(wake_);
     // SDL2 and the libraries it brings take some 3.5 MiB, so they are
     // loaded only once a controller is there: plugged in at the start, or
     // later, or made inside the process (Wake).
-    bool look = AnyGameControllerFile();
+    bool look = AnyGameControllerDevice();
     while (!look) {
-      const Sleeper::Woken woken = sleeper.Sleep();
+      const DeviceSleeper::Woken woken = sleeper.Sleep();
       if (stop_.load()) return;
-      look = woken.asked || (woken.folder_changed && AnyGameControllerFile());
+      look = woken.asked || (woken.folder_changed && AnyGameControllerDevice());
     }
     Sdl sdl;
     if (!Load(sdl)) return;

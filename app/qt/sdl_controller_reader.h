@@ -1,24 +1,13 @@
 #ifndef ASHVEIL_APP_QT_SDL_CONTROLLER_READER_H_
 #define ASHVEIL_APP_QT_SDL_CONTROLLER_READER_H_
 
-#include <linux/input-event-codes.h>
-
 #include <atomic>
-#include <bitset>
 #include <functional>
 #include <thread>
 
 #include "app/game_controller.h"
 
 namespace ashveil {
-
-// The key codes an input device has, indexed by the kernel's codes
-// (linux/input-event-codes.h), as EVIOCGBIT gives them.
-using InputKeys = std::bitset<KEY_CNT>;
-
-// Whether an input device with these keys is a game controller or a
-// joystick.
-bool HasGameControllerButtons(const InputKeys& keys);
 
 // Reads the game controllers through SDL2's game controller API, whose
 // mapping database gives every controller it knows the same layout, on a
