@@ -96,11 +96,13 @@ ControllerStep ControllerNavigator::Update(const ControllerButtons& buttons,
   return step;
 }
 
-void ControllerNavigator::Adopt(const ControllerButtons& buttons) {
+bool ControllerNavigator::Adopt(const ControllerButtons& buttons) {
+  const bool cut_short = south_pressed_;
   buttons_ = buttons;
   south_pressed_ = false;
   held_ = FirstHeld(buttons);
   next_repeat_.reset();
+  return cut_short;
 }
 
 }  // namespace ashveil

@@ -92,8 +92,10 @@ class ControllerNavigator {
 
   // Takes `buttons` as they stand without a step: after a controller came
   // or went, or the window came back to the front. A button held then does
-  // nothing, not even when it comes up, until it is pressed anew.
-  void Adopt(const ControllerButtons& buttons);
+  // nothing, not even when it comes up, until it is pressed anew. True
+  // when that cuts short a press of the south button that was a step: the
+  // window lets the pressed button up without a click.
+  bool Adopt(const ControllerButtons& buttons);
 
   // When the held direction moves the focus again, if one is held.
   std::optional<std::chrono::milliseconds> NextRepeat() const {

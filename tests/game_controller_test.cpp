@@ -130,8 +130,9 @@ TEST(ControllerButtons, TwoControllersReadAsOne) {
 }
 
 // One reading of the controllers: when, what is held, whether the window
-// takes it as it stands (Adopt), what the window does, and when the held
-// direction moves next (-1: it does not).
+// takes it as it stands (Adopt), what the window does ("cut short" for an
+// Adopt that ends a press), and when the held direction moves next (-1: it
+// does not).
 struct Reading {
   int at;
   const char* held;
@@ -157,7 +158,7 @@ TEST_P(Timeline, StepsFollowTheReadings) {
                  reading.held + "\"");
     std::string step;
     if (reading.adopt) {
-      navigator.Adopt(Held(reading.held));
+      if (navigator.Adopt(Held(reading.held))) step = "cut short";
     } else {
       step = Describe(
           navigator.Update(Held(reading.held), milliseconds(reading.at)));
@@ -210,6 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {650, "", "", -1},
                       {700, "south", "input press", -1},
                       {750, "", "release", -1}}},
+        TimelineCase{"AdoptingCutsShortAPressTheWindowSaw",
+                     {{0, "south", "input press", -1},
+                      {50, "", "cut short", -1, true},
+                      {100, "", "", -1},
+                      {150, "south", "input press", -1},
+                      {200, "south", "cut short", -1, true},
+                      {250, "", "", -1},
+                      {300, "south", "", -1, true}}},
         TimelineCase{"AdoptingStopsARepeat",
                      {{0, "left", "input move left", 400},
                       {200, "left", "", -1, true},

@@ -338,7 +338,9 @@ TEST_F(ControllerTest, AControllerPluggedOutMidPressClicksNothingAndANewOneWorks
     first.Set(SDL_CONTROLLER_BUTTON_A, true);
     auto* website = static_cast<QPushButton*>(form_.control(ControlId::kCommand5));
     ASSERT_TRUE(QTest::qWaitFor([&] { return website->isDown(); }));
-  }  // Pulled out with the button held.
+  }  // Pulled out with the button held: it comes up, and clicks nothing.
+  auto* website = static_cast<QPushButton*>(form_.control(ControlId::kCommand5));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !website->isDown(); }));
   VirtualPad second(*controllers_);
   second.Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   ASSERT_TRUE(FocusReaches("Command4"));

@@ -60,7 +60,7 @@ void ControllerFocus::Take(const ControllerButtons& buttons, bool adopt) {
   // Behind another window the controller belongs to that window; back in
   // front, what was held meanwhile does nothing.
   if (adopt || !window_.isActiveWindow()) {
-    navigator_.Adopt(buttons);
+    if (navigator_.Adopt(buttons)) LetUp();
     repeat_.stop();
     return;
   }
@@ -114,6 +114,12 @@ void ControllerFocus::Space(bool press) {
   QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Space,
                 Qt::NoModifier, QStringLiteral(" "));
   QCoreApplication::sendEvent(button, &key);
+}
+
+void ControllerFocus::LetUp() {
+  if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+    if (window_.isAncestorOf(button)) button->setDown(false);
+  }
 }
 
 std::chrono::milliseconds ControllerFocus::Now() const {

@@ -46,6 +46,8 @@ class ControllerFocus : public QObject {
   void Move(Direction direction);
   // Sends the focused button the start or the end of a Space press.
   void Space(bool press);
+  // Lets the focused button up without a click: the press was cut short.
+  void LetUp();
   void ScheduleRepeat();
   std::chrono::milliseconds Now() const;
 

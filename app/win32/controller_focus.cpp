@@ -70,7 +70,9 @@ void ControllerFocus::Poll(HWND window) {
   }
   const XInputReader::Reading reading = reader_.Read();
   if (adopt_ || reading.controllers_changed) {
-    navigator_.Adopt(reading.buttons);
+    // A press cut short: the button, which holds the mouse capture while
+    // Space holds it down, lets go of it and comes up without a click.
+    if (navigator_.Adopt(reading.buttons)) ReleaseCapture();
     adopt_ = false;
   } else {
     Carry(window, navigator_.Update(reading.buttons,

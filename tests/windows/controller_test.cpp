@@ -328,6 +328,35 @@ TEST_F(ControllerTest, WithoutXInputInTheSystemTheLauncherWorksAndLoadsNoDecoy) 
   EXPECT_TRUE(controller_.Loads().empty());
 }
 
+TEST_F(ControllerTest, AControllerPulledOutMidPressClicksNothing) {
+  Install(SystemXInput::kXInput1_4);
+  InterlockedExchange(&controller_->connected, 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  controller_.WaitForRead();
+  for (const WORD move : {XINPUT_GAMEPAD_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN,
+                          XINPUT_GAMEPAD_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_DOWN}) {
+    controller_.Tap(move);
+  }
+  HWND exit_button = Control(ControlId::kCommand3);
+  ASSERT_TRUE(FocusReaches(ControlId::kCommand3));
+  const auto pushed = [&] {
+    return (SendMessageW(exit_button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+  };
+  controller_.Hold(XINPUT_GAMEPAD_A);
+  ASSERT_TRUE(WaitFor(pushed)) << "A did not push Exit down";
+  // Pulled out with A held: Exit comes up, and the launcher stays.
+  InterlockedExchange(&controller_->connected, 0);
+  EXPECT_TRUE(WaitFor([&] { return !pushed(); })) << "Exit stays pushed";
+  InterlockedExchange(&controller_->buttons, 0);
+  InterlockedExchange(&controller_->connected, 1);
+  controller_.WaitForRead();
+  controller_.Tap(XINPUT_GAMEPAD_DPAD_LEFT);
+  ASSERT_TRUE(FocusReaches(ControlId::kCommand1));
+  EXPECT_EQ(WaitForSingleObject(process_.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "the launcher ended";
+  EXPECT_FALSE(fs::exists(record_));
+}
+
 TEST_F(ControllerTest, XInputIsReadOnlyWhileTheWindowIsInFront) {
   Install(SystemXInput::kXInput1_4);
   InterlockedExchange(&controller_->connected, 1);
