@@ -138,7 +138,7 @@ class ControllerTest : public testing::Test {
   void ShowAndActivate() {
     form_.ShowCentred();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controllers_->Reading(); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controllers_->ReaderStarted(); }))
         << "the reader never started";
     controllers_->Wake();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -169,7 +169,7 @@ TEST_F(ControllerTest, TheReaderStartsOnlyOnceTheWindowHasPainted) {
     explicit FirstPaint(ControllerFocus* controllers) : controllers(controllers) {}
     bool eventFilter(QObject*, QEvent* event) override {
       if (event->type() == QEvent::Paint && paints++ == 0) {
-        reading_at_first_paint = controllers->Reading();
+        reading_at_first_paint = controllers->ReaderStarted();
       }
       return false;
     }
@@ -180,7 +180,7 @@ TEST_F(ControllerTest, TheReaderStartsOnlyOnceTheWindowHasPainted) {
   form_.installEventFilter(&watch);
   // Events flow before the window shows; nothing starts.
   QTest::qWait(50);
-  EXPECT_FALSE(controllers_->Reading());
+  EXPECT_FALSE(controllers_->ReaderStarted());
   ShowAndActivate();
   EXPECT_GT(watch.paints, 0);
   EXPECT_FALSE(watch.reading_at_first_paint);
@@ -189,7 +189,7 @@ TEST_F(ControllerTest, TheReaderStartsOnlyOnceTheWindowHasPainted) {
 
 TEST_F(ControllerTest, SdlWaitsUntilThereIsAController) {
   form_.ShowCentred();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controllers_->Reading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controllers_->ReaderStarted(); }));
   // The reader is at work, and looks at the machine's input devices,
   // which hold no controller.
   QTest::qWait(100);

@@ -86,7 +86,7 @@ TEST(WithoutSdl2, TheReaderGivesUpQuietlyAndTheWindowWorksAsBefore) {
   ControllerFocus* controllers = ConnectGameControllers(form);
   form.ShowCentred();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controllers->Reading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controllers->ReaderStarted(); }));
   // As when a controller is plugged in: the reader now asks for SDL2.
   controllers->Wake();
   ASSERT_TRUE(QTest::qWaitFor([&] {

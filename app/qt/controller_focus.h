@@ -27,7 +27,7 @@ class ControllerFocus : public QObject {
   ~ControllerFocus() override;
 
   // Whether the reader has been started (after the first paint).
-  bool Reading() const { return reader_ != nullptr; }
+  bool ReaderStarted() const { return reader_ != nullptr; }
   // See SdlControllerReader::Wake.
   void Wake();
   // How many readings have reached the window. Nothing else shows that a
