@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages_for() {
   case "$1" in
-    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libgtest-dev ;;
+    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libgtest-dev libsdl2-dev ;;
     test)    echo xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston ;;
     release) echo patchelf dpkg-dev file git ;;
     fresh)   echo debootstrap xvfb xdotool x11-utils git ;;

@@ -157,6 +157,11 @@ void BannerBox::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
 }
 
+void BannerBox::ShowFocusMark() {
+  keyboard_focus_ = hasFocus();
+  update();
+}
+
 void BannerBox::focusOutEvent(QFocusEvent* event) {
   keyboard_focus_ = false;
   update();
@@ -274,6 +279,14 @@ void LauncherWindow::ShowCentred() {
   control(kControls.front().id)->setFocus(Qt::OtherFocusReason);
   show();
   activateWindow();
+}
+
+void LauncherWindow::ShowFocusMarks() {
+  // The styles draw a focus frame only in a window the keyboard has moved
+  // the focus in, which Qt marks with this attribute on the first Tab.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  static_cast<BannerBox*>(control(ControlId::kPicture1))->ShowFocusMark();
+  if (QWidget* focus = focusWidget()) focus->update();
 }
 
 void LauncherWindow::Enable(ControlId id) { control(id)->setEnabled(true); }

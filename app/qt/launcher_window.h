@@ -21,6 +21,10 @@ class BannerBox : public QWidget {
  public:
   explicit BannerBox(QWidget* parent);
 
+  // Shows the focus mark while the box has the focus, as when the
+  // keyboard brought it there.
+  void ShowFocusMark();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -47,6 +51,10 @@ class LauncherWindow : public QWidget, public FormView {
   QWidget* control(ControlId id) const {
     return controls_[static_cast<int>(id)];
   }
+
+  // Shows where the focus is from now on, as the first key does: a game
+  // controller's first press calls it.
+  void ShowFocusMarks();
 
   // FormView:
   void Enable(ControlId id) override;

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/qt/controller_focus.h"
 #include "app/qt/launcher_window.h"
 #include "app/qt/start_up.h"
 #include "app/qt/warm_up.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
 
   ashveil::LauncherWindow window;
   window.form().Load();
+  ashveil::ConnectGameControllers(window);
   window.ShowCentred();
   return QApplication::exec();
 }

@@ -337,6 +337,7 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
       return 1;
     }
     case WM_ACTIVATE:
+      controller_.OnActivate(window_, LOWORD(wparam) != WA_INACTIVE);
       // The focus goes back to the control that had it when the player
       // left the window, as in a dialog.
       if (LOWORD(wparam) == WA_INACTIVE) {
@@ -346,6 +347,12 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
         SetFocus(focus_);
         return 0;
       }
+      break;
+    case WM_ACTIVATEAPP:
+      controller_.OnActivate(window_, wparam != FALSE);
+      break;
+    case WM_TIMER:
+      if (controller_.OnTimer(window_, wparam)) return 0;
       break;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));

@@ -10,6 +10,7 @@
 
 #include "app/form.h"
 #include "app/form_controller.h"
+#include "app/win32/controller_focus.h"
 
 namespace ashveil {
 
@@ -124,6 +125,7 @@ class LauncherWindow : public FormView {
   GdiObject<HFONT> font_;
   // The credit label's own size of the user-interface font.
   GdiObject<HFONT> label_font_;
+  ControllerFocus controller_;
 };
 
 // Runs the event loop until the window is closed. IsDialogMessage gives the
