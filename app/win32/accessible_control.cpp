@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "app/win32/system_library.h"
+
 namespace ashveil {
 
 namespace {
@@ -42,9 +44,9 @@ struct AccessibilityLibrary {
 
   static AccessibilityLibrary Load() {
     AccessibilityLibrary library;
-    const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
-    const HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
-    const HMODULE ole = LoadLibraryW(L"ole32.dll");
+    const HMODULE oleacc = LoadFromSystemFolder(L"oleacc.dll");
+    const HMODULE oleaut = LoadFromSystemFolder(L"oleaut32.dll");
+    const HMODULE ole = LoadFromSystemFolder(L"ole32.dll");
     // The object handed to the reader's process is marshalled through
     // COM, which wants the window's thread in an apartment; the thread is
     // the one user-interface thread and stays in it until the end.

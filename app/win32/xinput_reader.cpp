@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/win32/system_library.h"
+
 namespace ashveil {
 
 namespace {
@@ -10,10 +12,6 @@ namespace {
 // devices each time), so the free slots are asked at every 60th reading
 // only, about once a second.
 constexpr int kReadingsBetweenProbes = 60;
-
-HMODULE LoadFromSystemFolder(const wchar_t* name) {
-  return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
 
 PadState PadStateOf(const XINPUT_GAMEPAD& gamepad) {
   const auto held = [&](WORD button) { return (gamepad.wButtons & button) != 0; };

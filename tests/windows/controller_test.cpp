@@ -4,8 +4,11 @@
 // its own XInput through a DLL override; the test writes its buttons into
 // shared memory. Copies of the stand-in beside the launcher, under both of
 // XInput's names, must never be loaded: with the override, Wine would take
-// a DLL from the launcher's folder if the launcher let it look there.
+// a DLL from the launcher's folder if the launcher let it look there. The
+// same holds for the accessibility library a screen reader makes the
+// launcher load, so a copy named oleacc.dll lies beside it too.
 #include <windows.h>
+#include <tlhelp32.h>
 #include <xinput.h>
 
 #include <gtest/gtest.h>
@@ -41,6 +44,31 @@ bool WaitFor(const std::function<bool()>& done,
 std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
   return text;
+}
+
+fs::path SystemFolder() {
+  wchar_t folder[MAX_PATH];
+  GetSystemDirectoryW(folder, MAX_PATH);
+  return fs::path(folder);
+}
+
+// The file a process holds a loaded DLL under; empty if it has not loaded
+// one of that name.
+std::wstring LoadedModulePath(DWORD process_id, const std::wstring& name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_id);
+  if (snapshot == INVALID_HANDLE_VALUE) return {};
+  std::wstring path;
+  MODULEENTRY32W module = {};
+  module.dwSize = sizeof module;
+  for (BOOL more = Module32FirstW(snapshot, &module); more;
+       more = Module32NextW(snapshot, &module)) {
+    if (Lower(module.szModule) == Lower(name)) {
+      path = module.szExePath;
+      break;
+    }
+  }
+  CloseHandle(snapshot);
+  return path;
 }
 
 // The shared memory the stand-in reads, made before the launcher starts.
@@ -106,9 +134,7 @@ class SharedController {
 class SystemDll {
  public:
   SystemDll(const std::wstring& name, const fs::path& stand_in) {
-    wchar_t folder[MAX_PATH];
-    GetSystemDirectoryW(folder, MAX_PATH);
-    path_ = fs::path(folder) / name;
+    path_ = SystemFolder() / name;
     saved_ = path_;
     saved_ += L".ashveil-saved";
     if (GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -150,7 +176,7 @@ class ControllerTest : public testing::Test {
       fs::copy_file(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"),
                     game_.path() / "distr" / tool);
     }
-    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput9_1_0.dll"}) {
+    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput9_1_0.dll", L"oleacc.dll"}) {
       fs::copy_file(stand_in_, game_.path() / name);
     }
     record_ = game_.path() / "record.txt";
@@ -159,7 +185,7 @@ class ControllerTest : public testing::Test {
     // search finds it.
     std::wstring overrides = Wide(Environment("WINEDLLOVERRIDES"));
     if (!overrides.empty()) overrides += L";";
-    overrides += L"xinput1_4,xinput9_1_0=n";
+    overrides += L"xinput1_4,xinput9_1_0=n;oleacc=n,b";
     SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides.c_str());
   }
 
@@ -326,6 +352,26 @@ TEST_F(ControllerTest, WithoutXInputInTheSystemTheLauncherWorksAndLoadsNoDecoy) 
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(controller_->calls, 0);
   EXPECT_TRUE(controller_.Loads().empty());
+}
+
+TEST_F(ControllerTest, AScreenReadersRequestLoadsNoLibraryFromBesideTheLauncher) {
+  Install(SystemXInput::kNone);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // What a screen reader sends first: the launcher loads the system's
+  // accessibility library to answer it, and that one only.
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutW(Control(ControlId::kCommand3), WM_GETOBJECT, 0,
+                                static_cast<LPARAM>(OBJID_CLIENT), SMTO_BLOCK,
+                                10000, &answer),
+            0);
+  EXPECT_NE(answer, 0u) << "the launcher gave no accessible object";
+  // Wine loads its own oleacc even from a planted file's path, so the
+  // stand-in's own record cannot tell; the path the launcher's process
+  // holds the library under can.
+  const std::wstring oleacc = LoadedModulePath(process_.dwProcessId, L"oleacc.dll");
+  ASSERT_FALSE(oleacc.empty()) << "the launcher did not load oleacc.dll";
+  EXPECT_EQ(Lower(fs::path(oleacc).parent_path().wstring()),
+            Lower(SystemFolder().wstring()));
 }
 
 TEST_F(ControllerTest, AControllerPulledOutMidPressClicksNothing) {
