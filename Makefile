@@ -31,7 +31,7 @@ all: build
 deps-build:
 	@scripts/install-deps.sh build
 deps-test:
-	@scripts/install-deps.sh build test windows wine
+	@scripts/install-deps.sh build test windows wine release
 deps-windows:
 	@scripts/install-deps.sh build windows
 deps-wine:

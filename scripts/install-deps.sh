@@ -25,8 +25,9 @@ packages_for() {
     release) echo patchelf git osslsigncode openssl xvfb openbox xdotool x11-utils desktop-file-utils appstream ;;
     # make check-fresh, on the machine that makes the fresh roots.
     fresh)   echo debootstrap xvfb xdotool x11-utils git openssl osslsigncode ;;
-    # make bench: the harness's X libraries and a session bus.
-    bench)   echo libx11-dev libxtst-dev libxext-dev libxdamage-dev dbus-daemon ;;
+    # make bench: the harness's X libraries, a session bus, and the display
+    # its programs are measured on (tests/support/with-display).
+    bench)   echo libx11-dev libxtst-dev libxext-dev libxdamage-dev dbus-daemon xvfb openbox xdotool x11-utils ;;
     fuzz)    echo cmake make clang libclang-rt-14-dev ;;
     *) echo "install-deps: unknown group '$1'" >&2; exit 2 ;;
   esac
