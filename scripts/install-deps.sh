@@ -24,7 +24,7 @@ packages_for() {
     # certificate), and what the packaging checks run.
     release) echo patchelf git osslsigncode openssl xvfb openbox xdotool x11-utils desktop-file-utils appstream ;;
     # make check-fresh, on the machine that makes the fresh roots.
-    fresh)   echo debootstrap xvfb xdotool x11-utils git openssl osslsigncode ;;
+    fresh)   echo debootstrap xvfb xdotool x11-utils git openssl osslsigncode cmake ;;
     # make bench: the harness's X libraries, a session bus, and the display
     # its programs are measured on (tests/support/with-display).
     bench)   echo libx11-dev libxtst-dev libxext-dev libxdamage-dev dbus-daemon xvfb openbox xdotool x11-utils ;;
