@@ -7,31 +7,37 @@
 #   make bench    run the benchmarks and print their table
 #   make sanitize build the sanitiser build of the core, platform and window tests
 #   make fuzz     fuzz the command-line splitter and builder, FUZZ_SECONDS each
-#   make release  write the .deb, the Linux tarball and the Windows zip into build/release
-#   make check-fresh  run make test and make run in a fresh Debian 12 root
-# Each target installs the Debian packages it needs first.
+#   make release  write the Linux tarball and the Windows zip into build/release
+#   make check-fresh  run each of make run, make test and make release in a
+#                 fresh Debian 12 root, and the tarball in bare Debian 12 and 13
+# Each target installs the Debian packages it needs first, and no more: a
+# target's configure step finds everything it asks for, or stops.
 
-# The build folders and their settings live in CMakePresets.json (presets
-# linux, windows, sanitize); these targets are thin calls of them.
-# CMAKE_FLAGS passes extra settings to the configure step, e.g. the maker's
-# web settings (see README.md).
+# The build folders and their settings live in CMakePresets.json: three
+# folders (build/linux, build/windows, build/sanitize), and presets that say
+# what each target turns on in them (linux-tests, linux-release, ...); these
+# targets are thin calls of them. CMAKE_FLAGS passes extra settings to the
+# configure step, e.g. the maker's web settings (see README.md).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 LINUX_DIR := build/linux
 DEMO_DIR := build/demo
 CMAKE_FLAGS ?=
 
-.PHONY: all build windows sanitize run demo test bench deps-build deps-test deps-windows deps-bench clean
+.PHONY: all build windows sanitize run demo test bench clean
+.PHONY: deps-build deps-test deps-windows deps-wine deps-bench
 
 all: build
 
 deps-build:
 	@scripts/install-deps.sh build
 deps-test:
-	@scripts/install-deps.sh build test
+	@scripts/install-deps.sh build test windows wine release
 deps-windows:
 	@scripts/install-deps.sh build windows
+deps-wine:
+	@scripts/install-deps.sh build windows wine
 deps-bench:
-	@scripts/install-deps.sh build test windows bench
+	@scripts/install-deps.sh build windows wine bench
 
 build: deps-build
 	cmake --preset linux $(CMAKE_FLAGS)
@@ -52,8 +58,8 @@ sanitize: deps-test
 demo: build
 	mkdir -p $(DEMO_DIR)/distr $(DEMO_DIR)/Data
 	cp $(LINUX_DIR)/ashveil-launcher $(DEMO_DIR)/
-	cp $(LINUX_DIR)/tests/stand_in_tool $(DEMO_DIR)/distr/eduke32.exe
-	cp $(LINUX_DIR)/tests/stand_in_tool $(DEMO_DIR)/distr/mapster32.exe
+	cp $(LINUX_DIR)/tests/stand_in/stand_in_tool $(DEMO_DIR)/distr/eduke32.exe
+	cp $(LINUX_DIR)/tests/stand_in/stand_in_tool $(DEMO_DIR)/distr/mapster32.exe
 
 run: demo
 	cd $(DEMO_DIR) && ./ashveil-launcher
@@ -64,9 +70,9 @@ run: demo
 # the first click, after the launcher has ended). The stand-in writes what
 # its C runtime received to tool-record.txt, shown here once it has run.
 DEMO_WINE_DIR := build/demo-wine
-WINDOWS_STAND_IN := build/windows/tests/windows/stand_in_tool.exe
+WINDOWS_STAND_IN := build/windows/tests/stand_in/stand_in_tool.exe
 .PHONY: demo-wine run-wine
-demo-wine: build windows
+demo-wine: deps-wine build windows
 	mkdir -p $(DEMO_WINE_DIR)/distr $(DEMO_WINE_DIR)/Data
 	cp $(LINUX_DIR)/ashveil-launcher $(DEMO_WINE_DIR)/
 	cp $(WINDOWS_STAND_IN) $(DEMO_WINE_DIR)/distr/eduke32.exe
@@ -83,12 +89,23 @@ run-wine: demo-wine
 
 # One ctest run covers every build: the Linux build's test tree includes the
 # Windows build's tests, which run under Wine, and the sanitiser build's.
-test: deps-test deps-windows
-	$(MAKE) --no-print-directory windows sanitize build
+# The three folders are configured and built first, in any order (the
+# Linux one first here): none of them looks at another while it is
+# configured, and a folder that is missing when ctest runs is a failing
+# test, not a shorter run.
+test: deps-test
+	cmake --preset linux-tests $(CMAKE_FLAGS)
+	cmake --build --preset linux-tests -j $(JOBS)
+	cmake --preset sanitize $(CMAKE_FLAGS)
+	cmake --build --preset sanitize -j $(JOBS)
+	cmake --preset windows-tests $(CMAKE_FLAGS)
+	cmake --build --preset windows-tests -j $(JOBS)
 	ctest --preset linux -j $(JOBS)
 
 bench: deps-bench
-	$(MAKE) --no-print-directory build windows
+	cmake --preset windows $(CMAKE_FLAGS)
+	cmake --build --preset windows -j $(JOBS)
+	cmake --preset linux-bench $(CMAKE_FLAGS)
 	cmake --build --preset bench -j $(JOBS)
 	$(LINUX_DIR)/bench/run-bench
 
@@ -107,25 +124,34 @@ fuzz: deps-fuzz
 	fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 # The release archives, written by cpack in the Linux build into
-# build/release/, after the packaging tests (which take the metainfo's
-# screenshot) and followed by a second build of the commit in other
-# folders that must give the same bytes.
+# build/release/. The settings step refuses the example web settings before
+# anything is built; the packaging checks (which take the metainfo's
+# screenshot) run before cpack, and the release is then built again from
+# the commit in other folders, with the same settings, and must give the
+# same bytes.
 RELEASE_DIR := build/release
+RELEASE_SETTINGS := $(LINUX_DIR)/packaging/release-settings.cmake
 .PHONY: release check-fresh deps-release deps-fresh
 deps-release:
-	@scripts/install-deps.sh build test windows release
+	@scripts/install-deps.sh build windows release
 deps-fresh:
 	@scripts/install-deps.sh fresh
 release: deps-release
-	$(MAKE) --no-print-directory build windows
-	ctest --test-dir $(LINUX_DIR) -R '^packaging\.' --output-on-failure
+	cmake --preset linux-release $(CMAKE_FLAGS)
+	cmake --preset windows $(CMAKE_FLAGS)
+	cmake -DLINUX_BUILD=$(LINUX_DIR) -DWINDOWS_BUILD=build/windows -DOUTPUT=$(RELEASE_SETTINGS) \
+	  -P packaging/release_settings.cmake
+	cmake --build --preset windows -j $(JOBS)
+	cmake --build --preset linux-release -j $(JOBS)
+	ctest --preset packaging -j $(JOBS)
 	rm -rf $(RELEASE_DIR)
 	cd $(LINUX_DIR) && cpack
 	cp $(LINUX_DIR)/packaging/org.ashveil.Launcher-*.png $(RELEASE_DIR)/
-	tests/packaging/reproducible-build $(RELEASE_DIR) $(JOBS)
+	tests/packaging/reproducible-build $(RELEASE_DIR) $(RELEASE_SETTINGS) $(JOBS)
 
-# The README's two commands (and make release) in a bare Debian 12 root
-# that starts with nothing but make; see scripts/check-fresh.
+# Each of the README's commands in a bare Debian 12 root of its own that
+# starts with nothing but make, and the Linux tarball in bare Debian 12 and
+# 13 roots; see scripts/check-fresh.
 check-fresh: deps-fresh
 	scripts/check-fresh
 

@@ -1,5 +1,6 @@
-# What a distribution package of the game holds, as `cmake --install` lays
-# it out (component "game"):
+# What `cmake --install` lays out (component "game"), for someone who
+# builds the launcher and puts it beside the game's files, e.g. with
+# `--prefix ~/.local`:
 #   lib/ashveil/ashveil-launcher     the launcher, in the game's own folder:
 #                                    it finds distr/ beside its executable
 #   bin/ashveil-launcher             a relative symbolic link to it; the
@@ -8,8 +9,9 @@
 #   share/applications/org.ashveil.Launcher.desktop
 #   share/icons/hicolor/<N>x<N>/apps/org.ashveil.Launcher.png
 #   share/metainfo/org.ashveil.Launcher.metainfo.xml
-# The game's own package puts distr/ (the engine and the editor) into
-# lib/ashveil beside the launcher.
+# The game's files (distr/ with the engine and the editor) are copied into
+# lib/ashveil beside the launcher. Players get the release archives
+# instead (cmake/release.cmake).
 if(WIN32)
   # The Windows launcher ships as one exe that the player drops into the
   # game folder; see cmake/release.cmake.
@@ -50,9 +52,17 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/hicolor"
 
 # The metainfo's screenshot lives on the maker's website, which is where
 # AppStream clients fetch screenshots from; `make release` leaves the
-# picture (taken by the tests under Xvfb) in build/release/ for uploading.
+# picture (taken by the tests under Xvfb) in the release folder for
+# uploading. Its links are the launcher's own two, and its content rating
+# is the one the maker gives, or none.
 set(ASHVEIL_SCREENSHOT_NAME "org.ashveil.Launcher-${PROJECT_VERSION}.png")
 string(TIMESTAMP ASHVEIL_RELEASE_DATE "%Y-%m-%d" UTC)
+set(ASHVEIL_CONTENT_RATING "" CACHE STRING
+    "OARS 1.1 content rating of the game, e.g. violence-realistic=intense,language-profanity=mild (empty: none is claimed)")
+include(cmake/content_rating.cmake)
+ashveil_content_rating_xml("${ASHVEIL_CONTENT_RATING}" "  " ASHVEIL_CONTENT_RATING_XML)
+ashveil_donation_address("${ASHVEIL_DONATION_ACCOUNT_ENCODED}" donation_address)
+string(REPLACE "&" "&amp;" ASHVEIL_DONATION_ADDRESS_XML "${donation_address}")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.metainfo.xml.in"
   "${PROJECT_BINARY_DIR}/packaging/org.ashveil.Launcher.metainfo.xml" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/packaging/org.ashveil.Launcher.metainfo.xml"

@@ -3,6 +3,11 @@
 # text the launcher stores; a setting that cannot be what it claims to be
 # stops the configure step instead of building a launcher with a broken link.
 
+# The defaults: examples that build and test, and that `make release`
+# refuses to ship (packaging/release_settings.cmake).
+set(ASHVEIL_EXAMPLE_DONATION_ACCOUNT "donations@example.org")
+set(ASHVEIL_EXAMPLE_WEBSITE_HOST "www.example.org")
+
 # Host names: dot-separated labels of letters, digits and hyphens, each 1 to
 # 63 characters, not starting or ending with a hyphen, 253 characters in all,
 # with at least two labels and a last label that is not all digits.
@@ -88,4 +93,12 @@ function(ashveil_link_settings account host encoded_var)
   endif()
   ashveil_percent_encode("${account}" encoded)
   set(${encoded_var} "${encoded}" PARENT_SCOPE)
+endfunction()
+
+# The address "Donate" opens, as web/links.cpp writes it, for the metainfo's
+# donation link; the packaging test checks that the two agree byte for byte.
+function(ashveil_donation_address encoded_account result_var)
+  set(${result_var}
+    "https://www.paypal.com/cgi-bin/webscr?cmd=_donations&business=${encoded_account}&lc=GB&item_name=Velk%20Projects&currency_code=USD&bn=PP%2dDonationsBF%3abtn_donateCC_LG%2egif%3aNonHosted"
+    PARENT_SCOPE)
 endfunction()

@@ -1,23 +1,32 @@
-# The release archives, written by CPack into ASHVEIL_RELEASE_DIR
-# (build/release/) when `make release` runs `cpack` in the Linux build:
-#   ashveil-launcher_<version>_amd64.deb         the installed layout of
-#                                                cmake/install.cmake (DEB)
+# The release archives, written by CPack into ASHVEIL_RELEASE_DIR when
+# `make release` runs `cpack` in the Linux build:
 #   ashveil-launcher-<version>-linux-x86_64.tar.gz  drop-in for a game folder:
 #                                                the launcher with its Qt (TGZ)
 #   ashveil-launcher-<version>-windows.zip       "Ashveil Launcher.exe" and a
 #                                                text for players (ZIP)
-# Each archive is one install component; the two drop-in ones are left out
-# of a plain `cmake --install`.
+# Each archive is one install component, left out of a plain
+# `cmake --install`. The presets name both paths below; a build folder that
+# has no release folder stops at cpack with a message, not in a guessed
+# place.
 if(WIN32)
   return()
 endif()
 
-set(ASHVEIL_RELEASE_DIR "${PROJECT_SOURCE_DIR}/build/release" CACHE PATH
+set(ASHVEIL_RELEASE_DIR "" CACHE PATH
     "Folder that cpack writes the release archives into")
-set(ASHVEIL_WINDOWS_EXE "${PROJECT_SOURCE_DIR}/build/windows/Ashveil Launcher.exe" CACHE FILEPATH
-    "The Windows launcher that goes into the Windows archive")
-set(ASHVEIL_MAINTAINER "Velk <${ASHVEIL_DONATION_ACCOUNT}>" CACHE STRING
-    "Maintainer named in the Debian package")
+set(ASHVEIL_WINDOWS_EXE "" CACHE FILEPATH
+    "The Windows build's Ashveil Launcher.exe, which goes into the Windows archive")
+
+# Code signing of the Windows launcher, with osslsigncode while the Windows
+# archive is put together. The password stays in its file: osslsigncode
+# reads it from there (-readpass), so it is in no cache entry, no command
+# line and no log.
+set(ASHVEIL_SIGNING_CERTIFICATE "" CACHE FILEPATH
+    "PKCS#12 file with the certificate and key that sign Ashveil Launcher.exe (empty: unsigned)")
+set(ASHVEIL_SIGNING_PASSWORD_FILE "" CACHE FILEPATH
+    "File that holds the password of ASHVEIL_SIGNING_CERTIFICATE")
+set(ASHVEIL_TIMESTAMP_URL "" CACHE STRING
+    "RFC 3161 time-stamping service for the signature (empty: no time stamp)")
 
 # --- The Linux drop-in archive -------------------------------------------------
 find_program(ASHVEIL_PATCHELF patchelf)
@@ -60,37 +69,53 @@ file(READ "${PROJECT_SOURCE_DIR}/packaging/players-windows.txt" ashveil_players_
 string(CONFIGURE "${ashveil_players_text}" ashveil_players_text @ONLY)
 string(REPLACE "\n" "\r\n" ashveil_players_text "${ashveil_players_text}")
 file(WRITE "${PROJECT_BINARY_DIR}/packaging/windows/Read me.txt" "${ashveil_players_text}")
-install(PROGRAMS "${ASHVEIL_WINDOWS_EXE}" DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+install(CODE "
+  if(NOT EXISTS [==[${ASHVEIL_WINDOWS_EXE}]==] OR IS_DIRECTORY [==[${ASHVEIL_WINDOWS_EXE}]==])
+    message(FATAL_ERROR \"ASHVEIL_WINDOWS_EXE names no Windows launcher ('${ASHVEIL_WINDOWS_EXE}'): \"
+                        \"build it with make windows; the preset linux names its path.\")
+  endif()
+  " COMPONENT windows EXCLUDE_FROM_ALL)
+if(ASHVEIL_WINDOWS_EXE)
+  install(PROGRAMS "${ASHVEIL_WINDOWS_EXE}" DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+endif()
 install(FILES "${PROJECT_BINARY_DIR}/packaging/windows/Read me.txt"
   DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+if(ASHVEIL_SIGNING_CERTIFICATE)
+  find_program(ASHVEIL_OSSLSIGNCODE osslsigncode)
+  if(NOT ASHVEIL_OSSLSIGNCODE)
+    message(FATAL_ERROR "Signing needs osslsigncode (scripts/install-deps.sh release)")
+  endif()
+  if(NOT ASHVEIL_SIGNING_PASSWORD_FILE)
+    message(FATAL_ERROR "ASHVEIL_SIGNING_CERTIFICATE is set, ASHVEIL_SIGNING_PASSWORD_FILE is not: "
+                        "name the file that holds the certificate's password")
+  endif()
+  install(CODE "
+    set(ASHVEIL_OSSLSIGNCODE [==[${ASHVEIL_OSSLSIGNCODE}]==])
+    set(ASHVEIL_SIGNING_CERTIFICATE [==[${ASHVEIL_SIGNING_CERTIFICATE}]==])
+    set(ASHVEIL_SIGNING_PASSWORD_FILE [==[${ASHVEIL_SIGNING_PASSWORD_FILE}]==])
+    set(ASHVEIL_TIMESTAMP_URL [==[${ASHVEIL_TIMESTAMP_URL}]==])
+    set(ASHVEIL_SIGNED_NAME \"Ashveil Launcher\")
+    set(ASHVEIL_SIGNED_URL \"https://${ASHVEIL_WEBSITE_HOST}/\")
+    set(ASHVEIL_SIGNED_EXE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Ashveil Launcher.exe\")
+    include(\"${PROJECT_SOURCE_DIR}/packaging/sign_windows_exe.cmake\")
+    " COMPONENT windows EXCLUDE_FROM_ALL)
+endif()
 
 # --- CPack -------------------------------------------------------------------------
 set(CPACK_PACKAGE_NAME "ashveil-launcher")
 set(CPACK_PACKAGE_VENDOR "Velk")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "launcher of the game Ashveil and its map editor")
-set(CPACK_PACKAGE_CONTACT "${ASHVEIL_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://${ASHVEIL_WEBSITE_HOST}/")
 set(CPACK_OUTPUT_FILE_PREFIX "${ASHVEIL_RELEASE_DIR}")
-set(CPACK_GENERATOR "DEB;TGZ;ZIP")
+set(CPACK_GENERATOR "TGZ;ZIP")
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
-set(CPACK_STRIP_FILES ON)
 # Staging folders live in the build folder; the per-generator settings
 # (which component each archive holds, its name) are in the file below.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/packaging/cpack_generators.cmake")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/cpack_generators.cmake.in"
   "${PROJECT_BINARY_DIR}/packaging/cpack_generators.cmake" @ONLY)
-
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wine")
-set(CPACK_DEBIAN_PACKAGE_SECTION "games")
-set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
-# The summary is the first line of the package's description; CPack
-# indents these lines below it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "The small window a player of Ashveil opens first: it starts the game engine or the map editor from the game folder with a line of parameters, and opens the maker's donation page and website.")
 # Every file in the staging folders gets the commit's time before CPack
 # packs it, so that the archives do not carry the time of the build.
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/fix_file_times.cmake")

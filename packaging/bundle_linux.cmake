@@ -27,22 +27,17 @@ set(plugins
   wayland-graphics-integration-client/libqt-plugin-wayland-egl.so
   platforminputcontexts/libcomposeplatforminputcontextplugin.so)
 
-# What the archive leaves to the system: the libraries that the AppImage
-# tools' exclusion list (pkg2appimage's "excludelist") expects on every
-# desktop. glibc and the C++ runtime come with the system and must match
-# its graphics drivers; the X11 client, xcb, fontconfig, FreeType, HarfBuzz
-# and the OpenGL/EGL dispatch libraries are the desktop's own.
-set(system_libraries
-  "^ld-linux" "^libc\\.so" "^libm\\.so" "^libdl\\.so" "^libpthread\\.so" "^librt\\.so"
-  "^libresolv\\.so" "^libutil\\.so" "^libmvec\\.so" "^libanl\\.so" "^libnss_"
-  "^libstdc\\+\\+\\.so" "^libgcc_s\\.so"
-  "^libGL\\.so" "^libEGL\\.so" "^libGLX\\.so" "^libOpenGL\\.so" "^libGLdispatch\\.so"
-  "^libglapi\\.so" "^libdrm\\.so" "^libgbm\\.so"
-  "^libX11\\.so" "^libX11-xcb\\.so" "^libxcb\\.so" "^libxcb-dri[23]\\.so"
-  "^libICE\\.so" "^libSM\\.so"
-  "^libfontconfig\\.so" "^libfreetype\\.so" "^libharfbuzz\\.so" "^libthai\\.so"
-  "^libexpat\\.so" "^libz\\.so" "^libuuid\\.so" "^libgpg-error\\.so" "^libcom_err\\.so"
-  "^libasound\\.so" "^libusb-1\\.0\\.so")
+# What the archive leaves to the system: the libraries every desktop has,
+# listed with the reasons in desktop-libraries.txt. They are not looked up
+# at all, so neither they nor what they need themselves go into the
+# archive; everything else the launcher and its plugins need does.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/desktop-libraries.txt" lines REGEX "^[^#]")
+set(system_libraries "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "[ \t].*" "" soname "${line}")
+  string(REGEX REPLACE "([][.+*?^$()|\\])" "\\\\\\1" pattern "${soname}")
+  list(APPEND system_libraries "^${pattern}$")
+endforeach()
 
 set(plugin_files "")
 foreach(plugin IN LISTS plugins)
@@ -56,6 +51,7 @@ endforeach()
 file(GET_RUNTIME_DEPENDENCIES
   EXECUTABLES "${ASHVEIL_BUNDLE_EXE}"
   MODULES ${plugin_files}
+  PRE_EXCLUDE_REGEXES ${system_libraries}
   RESOLVED_DEPENDENCIES_VAR resolved
   UNRESOLVED_DEPENDENCIES_VAR unresolved)
 if(unresolved)
@@ -88,16 +84,8 @@ list(SORT resolved)
 set(bundled "")
 foreach(library IN LISTS resolved)
   get_filename_component(name "${library}" NAME)
-  set(is_system FALSE)
-  foreach(pattern IN LISTS system_libraries)
-    if(name MATCHES "${pattern}")
-      set(is_system TRUE)
-    endif()
-  endforeach()
-  if(NOT is_system)
-    copy_stripped("${library}" "${root}/lib" "$ORIGIN")
-    list(APPEND bundled "${name}")
-  endif()
+  copy_stripped("${library}" "${root}/lib" "$ORIGIN")
+  list(APPEND bundled "${name}")
 endforeach()
 
 foreach(plugin IN LISTS plugins)

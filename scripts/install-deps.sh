@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that
 # are missing, with apt-get (as root, or through sudo).
-#   scripts/install-deps.sh build|test|windows|bench|fuzz|release|fresh ...
+#   scripts/install-deps.sh GROUP...
+# Each group is what one part of the work needs; a make target installs the
+# groups it uses (see the Makefile), and its configure step then requires
+# every package it asks for.
 set -euo pipefail
 
 packages_for() {
   case "$1" in
-    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libgtest-dev libsdl2-dev ;;
-    test)    echo xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston ;;
-    release) echo patchelf dpkg-dev file git ;;
-    fresh)   echo debootstrap xvfb xdotool x11-utils git ;;
-    windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 ;;
-    bench)   echo libx11-dev libxtst-dev libxdamage-dev dbus-daemon ;;
+    # The Linux launcher itself (make build, make run).
+    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libsdl2-dev ;;
+    # Everything the tests use besides the builds: GoogleTest, the X
+    # servers and the window manager, the X automation, the desktop's own
+    # validators, the screen-reader bus and a Wayland compositor.
+    test)    echo libgtest-dev xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston ;;
+    # The cross compiler of the Windows launcher (make windows).
+    windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 ;;
+    # Wine, which runs the Windows build's tests and the demo's tools.
+    wine)    echo wine wine64 ;;
+    # make release: the bundle (patchelf), the commit's time and the second
+    # build (git), signing (osslsigncode, and openssl for the test's
+    # certificate), and what the packaging checks run.
+    release) echo patchelf git osslsigncode openssl xvfb openbox xdotool x11-utils desktop-file-utils appstream ;;
+    # make check-fresh, on the machine that makes the fresh roots.
+    fresh)   echo debootstrap xvfb xdotool x11-utils git openssl osslsigncode cmake ;;
+    # make bench: the harness's X libraries, a session bus, and the display
+    # its programs are measured on (tests/support/with-display).
+    bench)   echo libx11-dev libxtst-dev libxext-dev libxdamage-dev dbus-daemon xvfb openbox xdotool x11-utils ;;
     fuzz)    echo cmake make clang libclang-rt-14-dev ;;
     *) echo "install-deps: unknown group '$1'" >&2; exit 2 ;;
   esac
