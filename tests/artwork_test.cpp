@@ -3,7 +3,6 @@
 // the Windows resource pieces have the layout the builds rely on.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/image_file.h"
 #include "tools/artwork/artwork_files.h"
 
 #ifndef ASHVEIL_ASSETS_DIR
@@ -30,7 +31,10 @@ namespace {
 using ashveil::artwork::ArtworkFile;
 using ashveil::artwork::Content;
 using ashveil::artwork::kArtworkFiles;
-using Bytes = std::vector<std::uint8_t>;
+using ashveil::testing_support::Bytes;
+using ashveil::testing_support::PngFile;
+using ashveil::testing_support::ReadPng;
+using ashveil::testing_support::Unfiltered;
 
 const std::filesystem::path kAssets = ASHVEIL_ASSETS_DIR;
 
@@ -49,11 +53,6 @@ std::uint32_t U16(const Bytes& bytes, std::size_t at) {
 
 std::uint32_t U32(const Bytes& bytes, std::size_t at) {
   return U16(bytes, at) | (U16(bytes, at + 2) << 16);
-}
-
-std::uint32_t U32BigEndian(const Bytes& bytes, std::size_t at) {
-  return (U8(bytes, at) << 24) | (U8(bytes, at + 1) << 16) | (U8(bytes, at + 2) << 8) |
-         U8(bytes, at + 3);
 }
 
 // Describes where two byte strings first differ, or returns "" when they
@@ -280,100 +279,9 @@ TEST(ArtworkTest, ResourcePiecesMatchTheIconFile) {
   EXPECT_EQ(pieces, kIconCount) << "every image of the icon is a resource of its own";
 }
 
-// A PNG as any decoder sees it: its chunks' CRCs checked with zlib's
-// crc32, its image data inflated with zlib, which checks the stream's
-// Adler-32 too. Any decoder's checks, not the generator's own, so a slip in
-// any layer is caught here rather than by an image loader at run time.
-struct Png {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::uint32_t colour_type = 0;
-  Bytes filtered;  // Each row: its filter byte, then its bytes.
-};
-
-void ReadPng(const Bytes& png, int bytes_per_pixel, Png& out) {
-  const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  ASSERT_GE(png.size(), signature.size());
-  ASSERT_EQ(Bytes(png.begin(), png.begin() + 8), signature);
-  std::vector<std::string> chunk_types;
-  Bytes zlib;
-  std::size_t at = 8;
-  while (at + 12 <= png.size()) {
-    const std::uint32_t length = U32BigEndian(png, at);
-    ASSERT_LE(at + 12 + length, png.size());
-    const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                           png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-    // The CRC covers the chunk's type and data.
-    const std::uint32_t crc = static_cast<std::uint32_t>(
-        crc32(0L, png.data() + at + 4, static_cast<uInt>(4 + length)));
-    EXPECT_EQ(U32BigEndian(png, at + 8 + length), crc) << type;
-    if (type == "IHDR") {
-      EXPECT_EQ(length, 13u);
-      out.width = U32BigEndian(png, at + 8);
-      out.height = U32BigEndian(png, at + 12);
-      EXPECT_EQ(U8(png, at + 16), 8u);  // bits per channel
-      out.colour_type = U8(png, at + 17);
-      EXPECT_EQ(U8(png, at + 20), 0u);  // not interlaced
-    } else if (type == "IDAT") {
-      zlib.insert(zlib.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                  png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
-    }
-    chunk_types.push_back(type);
-    at += 12 + length;
-  }
-  EXPECT_EQ(at, png.size());
-  ASSERT_GE(chunk_types.size(), 3u);
-  EXPECT_EQ(chunk_types.front(), "IHDR");
-  EXPECT_EQ(chunk_types.back(), "IEND");
-
-  // A filter byte, then the pixels' bytes, for every row; one byte more
-  // room shows a stream that holds more than the image.
-  const std::size_t row = 1 + static_cast<std::size_t>(bytes_per_pixel) * out.width;
-  out.filtered.assign(row * out.height + 1, 0);
-  uLongf raw_size = static_cast<uLongf>(out.filtered.size());
-  ASSERT_EQ(uncompress(out.filtered.data(), &raw_size, zlib.data(),
-                       static_cast<uLong>(zlib.size())),
-            Z_OK)
-      << "the image data is not a whole zlib stream with a good Adler-32";
-  ASSERT_EQ(raw_size, row * out.height);
-  out.filtered.resize(raw_size);
-}
-
-// The pixels of an RGB PNG, top row first, with PNG's five row filters
-// undone as its standard gives them.
-Bytes Unfiltered(const Png& png) {
-  const std::size_t stride = 3 * static_cast<std::size_t>(png.width);
-  Bytes pixels(stride * png.height, 0);
-  for (std::size_t y = 0; y < png.height; ++y) {
-    const std::uint8_t filter = png.filtered[y * (stride + 1)];
-    const std::uint8_t* in = png.filtered.data() + y * (stride + 1) + 1;
-    std::uint8_t* row = pixels.data() + y * stride;
-    const std::uint8_t* up = y > 0 ? row - stride : nullptr;
-    for (std::size_t i = 0; i < stride; ++i) {
-      const int a = i >= 3 ? row[i - 3] : 0;
-      const int b = up != nullptr ? up[i] : 0;
-      const int c = i >= 3 && up != nullptr ? up[i - 3] : 0;
-      int predicted = 0;
-      switch (filter) {
-        case 0: predicted = 0; break;
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
-        case 4: {
-          const int p = a + b - c;
-          const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-          predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-          break;
-        }
-        default:
-          ADD_FAILURE() << "filter " << int{filter} << " in row " << y;
-      }
-      row[i] = static_cast<std::uint8_t>(in[i] + predicted);
-    }
-  }
-  return pixels;
-}
-
+// Each PNG is read with zlib and PNG's own filters (tests/support/
+// image_file.h): any decoder's checks, not the generator's own, so a slip
+// in any layer is caught here rather than by an image loader at run time.
 TEST(ArtworkTest, PngIconsAreWellFormed) {
   int pngs = 0;
   for (const ArtworkFile& file : kArtworkFiles) {
@@ -381,8 +289,10 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
     ++pngs;
     const int size = file.size;
     SCOPED_TRACE(std::string(file.path));
-    Png png;
-    ASSERT_NO_FATAL_FAILURE(ReadPng(ReadFile(kAssets / std::string(file.path)), 4, png));
+    PngFile png;
+    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), 4, png), std::nullopt);
+    EXPECT_EQ(png.bit_depth, 8u);
+    EXPECT_EQ(png.interlace, 0u);
     EXPECT_EQ(png.width, static_cast<std::uint32_t>(size));
     EXPECT_EQ(png.height, static_cast<std::uint32_t>(size));
     EXPECT_EQ(png.colour_type, 6u);  // RGBA
@@ -417,12 +327,15 @@ TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
     ++renders;
     SCOPED_TRACE(std::string(file.path));
     const int percent = file.size;
-    Png png;
-    ASSERT_NO_FATAL_FAILURE(ReadPng(ReadFile(kAssets / std::string(file.path)), 3, png));
+    PngFile png;
+    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), 3, png), std::nullopt);
     ASSERT_EQ(png.width, static_cast<std::uint32_t>(kWidth * percent / 100));
     ASSERT_EQ(png.height, static_cast<std::uint32_t>(kHeight * percent / 100));
+    EXPECT_EQ(png.bit_depth, 8u);
     EXPECT_EQ(png.colour_type, 2u);  // RGB
-    const Bytes pixels = Unfiltered(png);
+    const std::optional<Bytes> unfiltered = Unfiltered(png, 3);
+    ASSERT_TRUE(unfiltered) << "a row filter PNG does not have";
+    const Bytes& pixels = *unfiltered;
     const double scale = percent / 100.0;
     // The render's mean over the area of bitmap pixel (x, y).
     auto averaged = [&](int x, int y, int channel) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,61 +105,81 @@ TEST_F(WindowTest, NoButtonIsTheDefaultAndEachClicksOnEnter) {
   }
 }
 
-// Runs at the screen's own density too (see tests/CMakeLists.txt): the
-// layout is in device-independent pixels, the banner in real ones.
-TEST_F(WindowTest, BannerSitsTopLeftUnscaledOnBlackWithWhiteCreditOverIt) {
-  QImage banner(QStringLiteral(":/ashveil/banner.bmp"));
-  ASSERT_EQ(banner.size(), QSize(380, 100));
-  form_.form().Load();
-  QWidget* box = form_.control(ControlId::kPicture1);
-  const int ratio = qRound(box->devicePixelRatioF());
-  if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
-    ASSERT_EQ(ratio, std::atoi(scale));
-  }
-  const QImage shot =
-      box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  if (const char* keep = std::getenv("ASHVEIL_KEEP_BANNER_SHOT")) shot.save(keep);
-  // The box scales with the screen, in real pixels...
-  ASSERT_EQ(shot.size(), QSize(385, 105) * ratio);
-  // ...while the banner keeps its own size: away from the label, the box
-  // shows the banner pixel for pixel from its top-left corner.
-  for (const QPoint p : {QPoint(0, 0), QPoint(379, 99), QPoint(100, 50),
-                         QPoint(0, 99), QPoint(200, 30)}) {
-    EXPECT_EQ(shot.pixel(p), banner.pixel(p)) << p.x() << "," << p.y();
-  }
-  // What the banner leaves free, right and bottom, is black.
-  for (const QPoint p : {QPoint(380, 0), QPoint(0, 100), QPoint(379, 100),
-                         QPoint(shot.width() - 1, shot.height() - 1),
-                         QPoint(200, shot.height() - 1)}) {
-    EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::black)) << p.x() << "," << p.y();
-  }
-  // Inside the label's rectangle some pixels are the white of its text
-  // and, where the banner lies behind it, others are still the banner's:
-  // the label paints no background.
-  const QRect label = form_.control(ControlId::kLabel1)->geometry();
-  int white = 0;
-  int banner_through = 0;
-  for (int y = label.top() * ratio; y <= label.bottom() * ratio; ++y) {
-    for (int x = label.left() * ratio; x < label.right() * ratio; ++x) {
-      const QColor colour(shot.pixel(x, y));
-      // Anti-aliased glyphs: count the pixels that are nearly white.
-      if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) {
-        ++white;
-      }
-      if (banner.valid(x, y) && shot.pixel(x, y) == banner.pixel(x, y)) {
-        ++banner_through;
-      }
-    }
-  }
-  EXPECT_GT(white, 20);
-  if (ratio == 1) {
-    EXPECT_GT(banner_through, 500);
-  }
-}
-
 // What `widget` shows, pixel for pixel, in real pixels.
 QImage Shot(QWidget* widget) {
   return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The banner as the generator drew it for a screen of `ratio` real pixels
+// per layout pixel, read from the artwork folder rather than from the
+// program: the bitmap at 1, the render of that scale elsewhere.
+QImage GeneratorsRender(qreal ratio) {
+  const std::pair<qreal, const char*> renders[] = {
+      {1.0, "banner.bmp"}, {1.5, "banner-150.png"}, {2.0, "banner-200.png"}};
+  for (const auto& [scale, name] : renders) {
+    if (qFuzzyCompare(ratio, scale)) {
+      return QImage(QStringLiteral(ASHVEIL_ASSETS_DIR "/") + QLatin1String(name))
+          .convertToFormat(QImage::Format_RGB32);
+    }
+  }
+  return QImage();
+}
+
+// Runs at 1, 1.5 and 2 real pixels per layout pixel (see
+// tests/CMakeLists.txt): the banner fills 380 by 100 of the layout from the
+// box's corner, pixel for pixel the generator's render for that density,
+// with the white credit over it and black where it leaves the box free.
+TEST_F(WindowTest, BannerFillsItsPlaceWithTheRenderForTheDensity) {
+  form_.form().Load();
+  QWidget* box = form_.control(ControlId::kPicture1);
+  const qreal ratio = box->devicePixelRatioF();
+  if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
+    ASSERT_EQ(ratio, std::atof(scale));
+  }
+  const QImage render = GeneratorsRender(ratio);
+  ASSERT_FALSE(render.isNull()) << "no render for a pixel ratio of " << ratio;
+  ASSERT_EQ(render.size(), QSize(qRound(380 * ratio), qRound(100 * ratio)));
+  const QImage shot = Shot(box);
+  if (const char* keep = std::getenv("ASHVEIL_KEEP_BANNER_SHOT")) shot.save(keep);
+  // The box scales with the screen, in real pixels.
+  ASSERT_GE(shot.width(), qFloor(385 * ratio));
+  ASSERT_GE(shot.height(), qFloor(105 * ratio));
+  // Outside the credit's rectangle (a pixel wider for its smoothed edges),
+  // every pixel of the picture is the render's.
+  const QRect label = form_.control(ControlId::kLabel1)->geometry();
+  const QRect credit(qFloor((label.left() - 1) * ratio), qFloor((label.top() - 1) * ratio),
+                     qCeil((label.width() + 2) * ratio), qCeil((label.height() + 2) * ratio));
+  int differing = 0;
+  QPoint first_difference;
+  for (int y = 0; y < render.height(); ++y) {
+    for (int x = 0; x < render.width(); ++x) {
+      if (credit.contains(x, y) || shot.pixel(x, y) == render.pixel(x, y)) continue;
+      if (differing++ == 0) first_difference = QPoint(x, y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "pixels differ from the render, the first at "
+                          << first_difference.x() << "," << first_difference.y();
+  // What the picture leaves free, right and bottom, is black.
+  for (const QPoint p : {QPoint(render.width(), 0), QPoint(0, render.height()),
+                         QPoint(render.width() - 1, render.height()),
+                         QPoint(shot.width() - 1, shot.height() - 1),
+                         QPoint(render.width() / 2, shot.height() - 1)}) {
+    EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::black)) << p.x() << "," << p.y();
+  }
+  // Inside the label's rectangle some pixels are the white of its text
+  // and others are still the render's: the label paints no background.
+  int white = 0;
+  int render_through = 0;
+  for (int y = credit.top(); y <= credit.bottom() && y < render.height(); ++y) {
+    for (int x = credit.left(); x <= credit.right() && x < render.width(); ++x) {
+      const QColor colour(shot.pixel(x, y));
+      // Anti-aliased glyphs: count the pixels that are nearly white.
+      if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) ++white;
+      if (shot.pixel(x, y) == render.pixel(x, y)) ++render_through;
+    }
+  }
+  EXPECT_GT(white, 20 * ratio * ratio);
+  EXPECT_GT(render_through, 500 * ratio * ratio);
 }
 
 std::string DensityTrace(const QWidget* widget) {

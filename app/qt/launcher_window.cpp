@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/banner.h"
 #include "launch/command_line.h"
 
 namespace ashveil {
@@ -128,16 +129,36 @@ BannerBox::BannerBox(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
 }
 
+QImage BannerBox::Picture(qreal ratio) const {
+  const BannerChoice choice = ChooseBanner(ratio);
+  QImage image = banner_;
+  if (choice.render->percent != 100) {
+    const std::string_view name = choice.render->resource_name;
+    const QImage render = ReadArtwork(QStringLiteral(":/ashveil/") + ToQt(name), "png");
+    // Should a render not read, the bitmap made larger still fills the
+    // box.
+    if (!render.isNull()) image = render;
+  }
+  if (image.size() != QSize(choice.width, choice.height)) {
+    image = image.scaled(choice.width, choice.height, Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+  }
+  // Telling the image the screen's pixel ratio makes it 380 by 100 in the
+  // layout, one of its pixels to one real pixel.
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
 void BannerBox::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   // What the banner leaves free shows the menu-text colour (black in the
   // usual schemes); Qt's nearest equivalent is the palette's window text.
   painter.fillRect(rect(), palette().color(QPalette::WindowText));
-  // Telling the image the screen's pixel ratio keeps it at its own size in
-  // real pixels while the layout around it scales.
-  QImage image = banner_;
-  image.setDevicePixelRatio(devicePixelRatioF());
-  painter.drawImage(QPoint(0, 0), image);
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.isNull() || picture_.devicePixelRatio() != ratio) {
+    picture_ = Picture(ratio);
+  }
+  painter.drawImage(QPoint(0, 0), picture_);
   if (keyboard_focus_ && hasFocus()) {
     // A player moving through the window with Tab must see where the
     // focus is. The mark is the palette's highlight, two pixels inside the
