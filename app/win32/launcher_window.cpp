@@ -118,9 +118,7 @@ LauncherWindow::LauncherWindow(HINSTANCE instance, FormSeams seams)
     : instance_(instance),
       form_(*this, seams),
       background_(CreateSolidBrush(ToColorRef(kForm1.background))),
-      banner_(static_cast<HBITMAP>(
-          LoadImageW(instance, MAKEINTRESOURCEW(kBannerResourceId),
-                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {}
+      banner_(instance) {}
 
 LauncherWindow::~LauncherWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
@@ -167,7 +165,8 @@ void LauncherWindow::Create() {
     throw RuntimeError("Could not create the launcher's window",
                        SystemErrorText(GetLastError()));
   }
-  CreateControls(static_cast<int>(GetDpiForWindow(window_)));
+  dpi_ = static_cast<int>(GetDpiForWindow(window_));
+  CreateControls(dpi_);
 }
 
 void LauncherWindow::CreateControls(int dpi) {
@@ -270,12 +269,11 @@ void LauncherWindow::UpdateToolRects() {
 }
 
 void LauncherWindow::ShowCentred() {
-  const int dpi = static_cast<int>(GetDpiForWindow(window_));
   const PixelRect inner = TwipsToPixels(
-      TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi);
+      TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi_);
   RECT frame = {0, 0, inner.width, inner.height};
   AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle,
-                           static_cast<UINT>(dpi));
+                           static_cast<UINT>(dpi_));
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
 
@@ -391,20 +389,21 @@ void LauncherWindow::OnPaint(HWND box) {
   HDC dc = BeginPaint(box, &paint);
   RECT client;
   GetClientRect(box, &client);
-  BITMAP image = {};
-  if (banner_.get() != nullptr) GetObjectW(banner_.get(), sizeof image, &image);
-  // The banner at the top-left corner, one image pixel to one screen pixel
-  // whatever the DPI; what it leaves free on the right and at the bottom
+  // The banner at the top-left corner, 380 by 100 of the layout: at 96 dpi
+  // the bitmap, one image pixel to one screen pixel, elsewhere the render
+  // for the density. What it leaves free on the right and at the bottom
   // shows the menu-text colour.
+  SIZE image = {0, 0};
+  const HBITMAP picture = banner_.ForDpi(dpi_, &image);
+  if (picture == nullptr) image = {0, 0};
   const HBRUSH uncovered = GetSysColorBrush(COLOR_MENUTEXT);
-  const RECT right = {image.bmWidth, 0, client.right, client.bottom};
-  const RECT bottom = {0, image.bmHeight, image.bmWidth, client.bottom};
+  const RECT right = {image.cx, 0, client.right, client.bottom};
+  const RECT bottom = {0, image.cy, image.cx, client.bottom};
   FillRect(dc, &right, uncovered);
   FillRect(dc, &bottom, uncovered);
-  if (banner_.get() != nullptr) {
-    BitmapSource source(dc, banner_.get());
-    BitBlt(dc, 0, 0, image.bmWidth, image.bmHeight, source.dc(), 0, 0,
-           SRCCOPY);
+  if (picture != nullptr) {
+    BitmapSource source(dc, picture);
+    BitBlt(dc, 0, 0, image.cx, image.cy, source.dc(), 0, 0, SRCCOPY);
   }
   // The box takes the focus in its turn, so it shows where the focus is,
   // as a button does.
@@ -426,13 +425,17 @@ LRESULT LauncherWindow::OnCtlColorStatic(HDC dc, HWND control) {
 }
 
 void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
-  // The layout follows the monitor's density; the banner and the icon keep
-  // their pixel sizes.
+  // The layout follows the monitor's density, and the banner box picks
+  // the banner's picture for it at its next paint.
+  dpi_ = dpi;
   LayOut(dpi);
   SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                suggested.right - suggested.left,
                suggested.bottom - suggested.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // A control that grows repaints only what it gained; the banner box and
+  // the rest are drawn afresh at the new density.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wparam,

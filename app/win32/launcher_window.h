@@ -10,6 +10,8 @@
 
 #include "app/form.h"
 #include "app/form_controller.h"
+#include "app/win32/banner_picture.h"
+#include "app/win32/gdi_object.h"
 
 namespace ashveil {
 
@@ -22,29 +24,9 @@ constexpr int ControlWindowId(ControlId id) {
   return kFirstControlWindowId + static_cast<int>(id);
 }
 
-// The resources the window draws from (see launcher.rc).
+// The icon group among the exe's resources (see launcher.rc); the banner's
+// are listed in assets/banner_renders.h.
 inline constexpr int kIconResourceId = 1;
-inline constexpr int kBannerResourceId = 1;
-
-// Owns one GDI object (font, bitmap, brush) and deletes it with itself.
-template <typename Handle>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(Handle handle) : handle_(handle) {}
-  ~GdiObject() { Reset(); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-
-  void Reset(Handle handle = nullptr) {
-    if (handle_ != nullptr) DeleteObject(handle_);
-    handle_ = handle;
-  }
-  Handle get() const { return handle_; }
-
- private:
-  Handle handle_ = nullptr;
-};
 
 // The largest size of `font` (from its own size down) at which `text`
 // fits in `box` pixels on one line, as measured on `dc`; the caller owns
@@ -119,8 +101,10 @@ class LauncherWindow : public FormView {
   std::array<std::wstring, kControls.size()> tooltip_texts_;
   // The control that had the focus when the window was last deactivated.
   HWND focus_ = nullptr;
+  // The density the window is laid out and drawn at: its monitor's.
+  int dpi_ = kReferenceDpi;
   GdiObject<HBRUSH> background_;
-  GdiObject<HBITMAP> banner_;
+  BannerPictures banner_;
   GdiObject<HFONT> font_;
   // The credit label's own size of the user-interface font.
   GdiObject<HFONT> label_font_;

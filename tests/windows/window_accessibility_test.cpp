@@ -92,38 +92,24 @@ TEST_F(LauncherTest, EveryControlHasTheRoleAndNameAScreenReaderSpeaks) {
 // The text of the tool `tool_id` of the tooltip window `tips` in another
 // process: TTM_GETTEXTW writes into memory of that process, read back here.
 std::wstring ToolTipText(HWND tips, HWND owner, UINT_PTR tool_id) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(tips, &pid);
-  HANDLE process = OpenProcess(
-      PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (process == nullptr) return L"<no process>";
-  constexpr std::size_t kChars = 256;
-  char* remote = static_cast<char*>(VirtualAllocEx(
-      process, nullptr, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t),
-      MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  std::wstring text = L"<no memory>";
-  if (remote != nullptr) {
-    wchar_t* remote_text = reinterpret_cast<wchar_t*>(remote + sizeof(TTTOOLINFOW));
-    TTTOOLINFOW tool = {};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = owner;
-    tool.uId = tool_id;
-    tool.lpszText = remote_text;
-    const wchar_t nothing = L'\0';
-    WriteProcessMemory(process, remote, &tool, sizeof tool, nullptr);
-    WriteProcessMemory(process, remote_text, &nothing, sizeof nothing, nullptr);
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(tips, TTM_GETTEXTW, kChars,
-                        reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
-                        10000, &ignored);
-    wchar_t buffer[kChars] = {};
-    ReadProcessMemory(process, remote_text, buffer, sizeof buffer, nullptr);
-    buffer[kChars - 1] = L'\0';
-    text = buffer;
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  CloseHandle(process);
-  return text;
+  constexpr std::size_t kChars = 512;
+  RemoteMemory remote(tips, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
+  if (!remote.valid()) return L"<no memory in the launcher>";
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = owner;
+  tool.uId = tool_id;
+  tool.lpszText = reinterpret_cast<wchar_t*>(remote.at(sizeof tool));
+  const wchar_t nothing = L'\0';
+  remote.Write(0, &tool, sizeof tool);
+  remote.Write(sizeof tool, &nothing, sizeof nothing);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(tips, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote.at()),
+                      SMTO_ABORTIFHUNG, 10000, &ignored);
+  wchar_t buffer[kChars] = {};
+  remote.Read(sizeof tool, buffer, sizeof buffer);
+  buffer[kChars - 1] = L'\0';
+  return buffer;
 }
 
 TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileItLookedFor) {
