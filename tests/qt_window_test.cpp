@@ -370,15 +370,15 @@ TEST_F(WindowTest, EveryOtherControlShowsAFocusMarkWhenTabReachesIt) {
   }
 }
 
-TEST_F(WindowTest, ADisabledToolButtonNamesTheFileItLookedForInItsToolTip) {
+TEST_F(WindowTest, ADisabledToolButtonNamesTheFileAndTheFolderInItsToolTip) {
   // The recorder's folder is /games/ashveil, which holds neither tool.
   form_.form().Load();
   ShowAndActivate();
   const std::pair<ControlId, QString> cases[] = {
       {ControlId::kCommand2,
-       QStringLiteral("distr/mapster32.exe was not found beside the launcher")},
+       QStringLiteral("mapster32.exe was not found in /games/ashveil/distr")},
       {ControlId::kCommand1,
-       QStringLiteral("distr/eduke32.exe was not found beside the launcher")},
+       QStringLiteral("eduke32.exe was not found in /games/ashveil/distr")},
   };
   for (const auto& [id, tip] : cases) {
     QPushButton* button = Button(id);

@@ -303,12 +303,24 @@ void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
   control(id)->setToolTip(ToQt(text));
 }
 
+void LauncherWindow::SetDescription(const std::string& text) {
+  setAccessibleDescription(ToQt(text));
+}
+
 std::string LauncherWindow::ParameterLine() const {
   return parameter_line_->text().toStdString();
 }
 
 void LauncherWindow::ShowRunTimeError(const std::string& text) {
-  QMessageBox::critical(this, ToQt(kForm1.title), ToQt(text));
+  // Plain text: a path that holds "<" must not be read as markup. The
+  // message's lines are broken within one paragraph, so that a triple
+  // click selects all of it for the player to copy (the command it gives,
+  // say), not just the line under the pointer.
+  QString message = ToQt(text);
+  message.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+  QMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 }  // namespace ashveil

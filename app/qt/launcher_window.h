@@ -59,6 +59,7 @@ class LauncherWindow : public QWidget, public FormView {
   // FormView:
   void Enable(ControlId id) override;
   void SetToolTip(ControlId id, const std::string& text) override;
+  void SetDescription(const std::string& text) override;
   std::string ParameterLine() const override;
   void ShowRunTimeError(const std::string& text) override;
 

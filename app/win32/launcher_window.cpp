@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/win32/accessible_control.h"
 #include "app/win32/control_accessibility.h"
 #include "app/win32/parameter_line.h"
 #include "base/runtime_error.h"
@@ -14,6 +15,11 @@ namespace ashveil {
 namespace {
 
 constexpr wchar_t kWindowClassName[] = L"AshveilLauncherForm1";
+
+// What a player can do when the system refuses a window: little but to
+// try again once it has room.
+constexpr char kStartAgain[] =
+    "Close some other programs, then start the launcher again.";
 
 // A frame of fixed size: a single border, the caption with the icon and the
 // system menu, and the close button; no minimise or maximise box, so a
@@ -150,7 +156,7 @@ void LauncherWindow::Create() {
   window_class.lpszClassName = kWindowClassName;
   if (RegisterClassExW(&window_class) == 0) {
     throw RuntimeError("Could not create the launcher's window",
-                       SystemErrorText(GetLastError()));
+                       SystemErrorText(GetLastError()), kStartAgain);
   }
 
   // Created on the primary monitor, so that the window's DPI is that
@@ -163,7 +169,7 @@ void LauncherWindow::Create() {
                   instance_, this);
   if (window_ == nullptr) {
     throw RuntimeError("Could not create the launcher's window",
-                       SystemErrorText(GetLastError()));
+                       SystemErrorText(GetLastError()), kStartAgain);
   }
   dpi_ = static_cast<int>(GetDpiForWindow(window_));
   CreateControls(dpi_);
@@ -195,7 +201,7 @@ void LauncherWindow::CreateControls(int dpi) {
         instance_, nullptr);
     if (handle == nullptr) {
       throw RuntimeError("Could not create the launcher's window",
-                         SystemErrorText(GetLastError()));
+                         SystemErrorText(GetLastError()), kStartAgain);
     }
     controls_[static_cast<int>(control.id)] = handle;
     // No font is chosen by the launcher: every control gets the system's
@@ -348,6 +354,17 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_GETOBJECT:
+      // The window's own area is its title, as the system says, with the
+      // description of what cannot be used.
+      if (description_ != nullptr) {
+        AccessibleFacts facts;
+        facts.description = description_->c_str();
+        if (const LRESULT answer = AnswerGetObject(window_, wparam, lparam, facts)) {
+          return answer;
+        }
+      }
+      break;
     case WM_DESTROY:
       // Closing from the title bar: no handler of the launcher runs, the
       // window goes, and the event loop ends with it.
@@ -470,6 +487,12 @@ LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wp
 }
 
 void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }
+
+void LauncherWindow::SetDescription(const std::string& text) {
+  // Set once, at load; a screen reader may keep asking after the window
+  // has gone, so the text stays until the process ends.
+  description_ = new std::wstring(ToWide(text));
+}
 
 void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
   if (tooltips_ == nullptr) {

@@ -61,6 +61,7 @@ class LauncherWindow : public FormView {
   // FormView:
   void Enable(ControlId id) override;
   void SetToolTip(ControlId id, const std::string& text) override;
+  void SetDescription(const std::string& text) override;
   std::string ParameterLine() const override;
   void ShowRunTimeError(const std::string& text) override;
 
@@ -99,6 +100,9 @@ class LauncherWindow : public FormView {
   // The tooltips of the tool buttons left disabled, and their texts.
   HWND tooltips_ = nullptr;
   std::array<std::wstring, kControls.size()> tooltip_texts_;
+  // What a screen reader says of the window after its title; it lives as
+  // long as the process (see AccessibleFacts).
+  const std::wstring* description_ = nullptr;
   // The control that had the focus when the window was last deactivated.
   HWND focus_ = nullptr;
   // The density the window is laid out and drawn at: its monitor's.

@@ -112,7 +112,7 @@ std::wstring ToolTipText(HWND tips, HWND owner, UINT_PTR tool_id) {
   return buffer;
 }
 
-TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileItLookedFor) {
+TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) {
   GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
   HWND editor = control(ControlId::kCommand2);
@@ -144,7 +144,7 @@ TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileItLookedFor) {
   // (see README.md); the text it would show is checked all the same.
   static_cast<void>(shown);
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2)),
-            L"distr\\mapster32.exe was not found beside the launcher");
+            L"mapster32.exe was not found in " + (game.root() / L"distr").wstring());
   // The engine was found: its button has no tooltip.
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)), L"");
 }
