@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/win32/accessible_control.h"
@@ -334,6 +335,13 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
     case WM_CTLCOLORSTATIC:
       return OnCtlColorStatic(reinterpret_cast<HDC>(wparam),
                               reinterpret_cast<HWND>(lparam));
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      if (tooltips_ != nullptr && header->hwndFrom == tooltips_ && header->code == TTN_SHOW) {
+        return PlaceToolTip() ? TRUE : FALSE;
+      }
+      break;
+    }
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(window_, &client);
@@ -513,10 +521,37 @@ void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
   SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+bool LauncherWindow::PlaceToolTip() {
+  // Below the window, where it covers none of the window's controls, or
+  // above it where the screen ends first; along the screen's edge where
+  // the window reaches it.
+  RECT tip;
+  RECT frame;
+  if (!GetWindowRect(tooltips_, &tip) || !GetWindowRect(window_, &frame)) return false;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return false;
+  }
+  const RECT& screen = monitor.rcWork;
+  const int width = tip.right - tip.left;
+  const int height = tip.bottom - tip.top;
+  POINT pointer = {frame.left, frame.bottom};
+  GetCursorPos(&pointer);
+  const int gap = TwipsToPixels(60, dpi_);
+  int top = frame.bottom + gap;
+  if (top + height > screen.bottom) top = frame.top - gap - height;
+  const int left = std::max<int>(screen.left, std::min<int>(pointer.x, screen.right - width));
+  SetWindowPos(tooltips_, nullptr, left, top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
 TTTOOLINFOW LauncherWindow::ToolInfo(ControlId id) const {
   TTTOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_SUBCLASS;
+  // Clicks and moves pass through the tooltip to what lies below it.
+  tool.uFlags = TTF_SUBCLASS | TTF_TRANSPARENT;
   tool.hwnd = window_;
   tool.uId = static_cast<UINT_PTR>(ControlWindowId(id));
   GetWindowRect(control(id), &tool.rect);

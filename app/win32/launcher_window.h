@@ -86,6 +86,9 @@ class LauncherWindow : public FormView {
   void FitLabelFont();
   // Moves each tooltip's rectangle to its control's place in the window.
   void UpdateToolRects();
+  // Puts the tooltip about to show where it covers no control of the
+  // window; false leaves it where the tooltip control would put it.
+  bool PlaceToolTip();
   const Control* ControlOfWindow(HWND control) const;
   // The tooltip's description of `id`: the control's rectangle in the
   // window.

@@ -118,31 +118,11 @@ TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) 
   HWND editor = control(ControlId::kCommand2);
   ASSERT_FALSE(IsWindowEnabled(editor));
   // Resting on the disabled button, the pointer brings up the tooltip.
-  RECT rect;
-  GetWindowRect(editor, &rect);
-  HWND tips = nullptr;
-  const bool shown = WaitUntil(
-      [&] {
-        // A small move each time: the tooltip starts its timer on moves.
-        static int nudge = 0;
-        MovePointer((rect.left + rect.right) / 2 + (nudge++ % 2),
-                    (rect.top + rect.bottom) / 2);
-        tips = nullptr;
-        DWORD pid = 0;
-        GetWindowThreadProcessId(form_, &pid);
-        for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
-             w != nullptr; w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
-          DWORD owner_pid = 0;
-          GetWindowThreadProcessId(w, &owner_pid);
-          if (owner_pid == pid) tips = w;
-        }
-        return tips != nullptr && IsWindowVisible(tips);
-      },
-      std::chrono::seconds(3));
-  ASSERT_NE(tips, nullptr);
-  // Wine's tooltip control does not come up over the disabled button here
-  // (see README.md); the text it would show is checked all the same.
-  static_cast<void>(shown);
+  HWND tips = HoverUntilToolTipShows(form_, editor, std::chrono::seconds(20));
+  ASSERT_NE(tips, nullptr) << "the tooltip never came up";
+  // What it shows is what it holds for the button.
+  EXPECT_EQ(WindowText(tips), L"mapster32.exe was not found in " +
+                                  (game.root() / L"distr").wstring());
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2)),
             L"mapster32.exe was not found in " + (game.root() / L"distr").wstring());
   // The engine was found: its button has no tooltip.

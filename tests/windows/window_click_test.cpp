@@ -122,6 +122,32 @@ TEST_F(LauncherTest, AnEmptyLineStartsThePrefixAlone) {
   EXPECT_EQ(launcher_->WaitForExit(), 0);
 }
 
+// A tooltip never takes a click meant for a control: the player rests the
+// pointer on the disabled "Mapster32" until its tooltip shows, then clicks
+// "Exit", just below it, at once. The tooltip covers no control of the
+// window, and where the click goes is the X server's to say, as for a
+// player's mouse.
+TEST_F(LauncherTest, TheTooltipOfADisabledButtonLeavesAClickOnExitToExit) {
+  GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
+  ASSERT_NE(Start(game), nullptr);
+  HWND tips = HoverUntilToolTipShows(form_, control(ControlId::kCommand2),
+                                     std::chrono::seconds(20));
+  ASSERT_NE(tips, nullptr) << "the tooltip never came up";
+  RECT tip;
+  GetWindowRect(tips, &tip);
+  for (const Control& c : kControls) {
+    RECT rect;
+    RECT overlap;
+    GetWindowRect(control(c.id), &rect);
+    EXPECT_FALSE(IntersectRect(&overlap, &tip, &rect))
+        << "the tooltip at " << tip.left << "," << tip.top << " covers " << c.name;
+  }
+  RECT exit_rect;
+  GetWindowRect(control(ControlId::kCommand3), &exit_rect);
+  ClickThroughX((exit_rect.left + exit_rect.right) / 2, (exit_rect.top + exit_rect.bottom) / 2);
+  EXPECT_EQ(launcher_->WaitForExit(), 0) << "the click did not reach Exit";
+}
+
 TEST_F(LauncherTest, ADisabledToolButtonDoesNothing) {
   GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);

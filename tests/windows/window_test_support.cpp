@@ -1,5 +1,6 @@
 #include "tests/windows/window_test_support.h"
 
+#include <commctrl.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -151,6 +152,62 @@ void ClickWithMouse(HWND control, int clicks) {
     }
   }
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+HWND ToolTipWindow(HWND form) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(form, &pid);
+  for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == pid) return w;
+  }
+  return nullptr;
+}
+
+HWND HoverUntilToolTipShows(HWND form, HWND control, std::chrono::seconds deadline) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  const int x = (rect.left + rect.right) / 2;
+  const int y = rect.bottom - 4;
+  // Onto the control from just above it, then at rest: a tooltip starts
+  // its delay when the pointer comes onto the tool, and each further move
+  // would start it again.
+  MovePointer(x, y - 6);
+  WaitUntil([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == x && at.y == y - 6;
+  });
+  MovePointer(x, y);
+  HWND tips = nullptr;
+  WaitUntil(
+      [&] {
+        tips = ToolTipWindow(form);
+        return tips != nullptr && IsWindowVisible(tips);
+      },
+      deadline);
+  return tips != nullptr && IsWindowVisible(tips) ? tips : nullptr;
+}
+
+void ClickThroughX(int x, int y) {
+  const fs::path xdotool = PathFromEnvironment("ASHVEIL_XDOTOOL");
+  std::wstring line = L"\"" + xdotool.wstring() + L"\" mousemove " + std::to_wstring(x) +
+                      L" " + std::to_wstring(y) + L" click 1";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  // Wine runs a Linux program as it is; the handle it gives back cannot be
+  // waited for, so the pointer's arrival shows that the program runs.
+  ASSERT_TRUE(CreateProcessW(xdotool.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &startup, &process))
+      << SystemText(GetLastError());
+  if (process.hThread != nullptr) CloseHandle(process.hThread);
+  if (process.hProcess != nullptr) CloseHandle(process.hProcess);
+  EXPECT_TRUE(WaitUntil([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == x && at.y == y;
+  }));
 }
 
 void SetClipboardText(const std::wstring& text) {

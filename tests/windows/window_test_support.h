@@ -58,6 +58,18 @@ void MovePointer(int x, int y);
 // A left click at the centre of `control`, through the mouse, `clicks`
 // times in a row.
 void ClickWithMouse(HWND control, int clicks = 1);
+// The tooltip window of the process that owns `form`, whenever that
+// process created it; null while it has none.
+HWND ToolTipWindow(HWND form);
+// Rests the pointer on `control` (a little above its lower edge, as a
+// player reaching for the button below it might) until the launcher's
+// tooltip is on the screen, for `deadline` at most; the tooltip, or null
+// when none came up.
+HWND HoverUntilToolTipShows(HWND form, HWND control, std::chrono::seconds deadline);
+// Moves the pointer to `x`, `y` on the screen and clicks there through the
+// X server (xdotool, a program of the Linux side, named by ASHVEIL_XDOTOOL),
+// as a player's mouse does; returns once the pointer is there.
+void ClickThroughX(int x, int y);
 // Puts `text` on the clipboard as it stands, NULs inside included, with one
 // terminator after it.
 void SetClipboardText(const std::wstring& text);
