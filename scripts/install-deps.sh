@@ -7,7 +7,7 @@ set -euo pipefail
 packages_for() {
   case "$1" in
     build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libgtest-dev ;;
-    test)    echo xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston ;;
+    test)    echo xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston orca ;;
     release) echo patchelf dpkg-dev file git ;;
     fresh)   echo debootstrap xvfb xdotool x11-utils git ;;
     windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 ;;

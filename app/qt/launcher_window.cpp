@@ -1,6 +1,7 @@
 #include "app/qt/launcher_window.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
@@ -104,10 +105,23 @@ QFont FittingFont(const QLabel& label) {
   return font;
 }
 
+// The application as screen readers name it: Qt names it by
+// applicationName(), which is the executable's file name
+// ("ashveil-launcher") and must stay so, since the window's class, which
+// the desktop entry's StartupWMClass names, comes from it too.
+class AccessibleApplication : public QAccessibleApplication {
+ public:
+  QString text(QAccessible::Text text) const override {
+    if (text == QAccessible::Name) return ToQt(kForm1.title);
+    return QAccessibleApplication::text(text);
+  }
+};
+
 // Screen readers ask an accessible interface for each widget's role; Qt
 // gives a plain QWidget the role "client", which AT-SPI reports as
 // "filler". The banner is a picture and the window is a frame.
 QAccessibleInterface* AccessibleRoles(const QString& /*key*/, QObject* object) {
+  if (object == QCoreApplication::instance()) return new AccessibleApplication;
   if (auto* banner = dynamic_cast<BannerBox*>(object)) {
     return new QAccessibleWidget(banner, QAccessible::Graphic);
   }

@@ -72,8 +72,9 @@ class LauncherWindow : public QWidget, public FormView {
 };
 
 // Makes screen readers see the banner as an image and the window as a
-// frame; Qt would call both a plain "filler". Call once, before the window
-// is made.
+// frame, where Qt would call both a plain "filler", and name the
+// application "Ashveil Launcher", where Qt would name it by its file. Call
+// once, before the window is made.
 void InstallAccessibleRoles();
 
 }  // namespace ashveil

@@ -23,6 +23,7 @@ using namespace testing_support;
 struct Spoken {
   long role;
   std::wstring name;
+  std::wstring description;
 };
 
 // What the accessible object of `window` says of itself, asked as a screen
@@ -33,13 +34,14 @@ Spoken Speak(HWND window) {
       window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
       reinterpret_cast<void**>(&accessible));
   if (FAILED(found) || accessible == nullptr) {
-    return {-1, L"<no object: " + std::to_wstring(static_cast<unsigned long>(found)) + L">"};
+    return {-1, L"<no object: " + std::to_wstring(static_cast<unsigned long>(found)) + L">",
+            L""};
   }
   VARIANT self = {};
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
   VARIANT role = {};
-  Spoken spoken = {-1, L""};
+  Spoken spoken = {-1, L"", L""};
   if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4) {
     spoken.role = role.lVal;
   }
@@ -47,6 +49,11 @@ Spoken Speak(HWND window) {
   if (accessible->get_accName(self, &name) == S_OK && name != nullptr) {
     spoken.name.assign(name, SysStringLen(name));
     SysFreeString(name);
+  }
+  BSTR description = nullptr;
+  if (accessible->get_accDescription(self, &description) == S_OK && description != nullptr) {
+    spoken.description.assign(description, SysStringLen(description));
+    SysFreeString(description);
   }
   accessible->Release();
   return spoken;
@@ -83,8 +90,22 @@ TEST_F(LauncherTest, EveryControlHasTheRoleAndNameAScreenReaderSpeaks) {
     EXPECT_EQ(spoken.role, c.role);
     EXPECT_EQ(spoken.name, c.name);
   }
-  // The window's own area is named by its title.
+  // The window's own area is named by its title; every button works, so
+  // it has nothing to add.
   EXPECT_EQ(Speak(form_).name, L"Ashveil Launcher");
+  EXPECT_EQ(Speak(form_).description, L"");
+}
+
+// A disabled button takes no focus, so a player without a mouse never
+// reaches its tooltip: the window says what cannot be used, and why.
+TEST_F(LauncherTest, TheWindowsDescriptionSaysWhichButtonCannotBeUsedAndWhy) {
+  ComApartment com;
+  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  ASSERT_NE(Start(game), nullptr);
+  const Spoken window = Speak(form_);
+  EXPECT_EQ(window.name, L"Ashveil Launcher");
+  EXPECT_EQ(window.description, L"Mapster32 cannot be used: mapster32.exe was not found in " +
+                                    (game.root() / L"distr").wstring() + L".");
 }
 
 // --- The tooltip of a disabled tool button ------------------------------------
