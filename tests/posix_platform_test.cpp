@@ -133,7 +133,7 @@ class StartProcessTest : public testing::Test {
   ToolCommand EngineStart(const std::string& line) const {
     return {(game_.path() / "distr" / "eduke32.exe").string(),
             "distr\\eduke32.exe " + line, game_.path().string(),
-            kNormalFocusWindowStyle};
+            kNormalFocusWindowStyle, "the game engine"};
   }
 
   // The stand-in's record, once it has appeared; an empty one when none

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "tests/focus_mark.h"
 #include "tests/qt_window_fixture.h"
 
 namespace ashveil {
@@ -296,32 +297,7 @@ TEST_F(WindowTest, TabVisitsEnabledToolButtonsInOrder) {
                                       "Command5", "Picture1"}));
 }
 
-// How many pixels of `a` and `b` differ, and how many of those lie within
-// `ring` pixels of the edge.
-struct Difference {
-  int all = 0;
-  int near_edge = 0;
-  bool top = false, bottom = false, left = false, right = false;
-};
-
-Difference Compare(const QImage& a, const QImage& b, int ring) {
-  Difference d;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if (a.pixel(x, y) == b.pixel(x, y)) continue;
-      ++d.all;
-      d.top |= y < ring;
-      d.bottom |= y >= a.height() - ring;
-      d.left |= x < ring;
-      d.right |= x >= a.width() - ring;
-      d.near_edge += y < ring || y >= a.height() - ring || x < ring ||
-                     x >= a.width() - ring;
-    }
-  }
-  return d;
-}
-
-TEST_F(WindowTest, BannerShowsAFocusMarkOnlyWhenTheKeyboardBringsTheFocus) {
+TEST_F(WindowTest, TheBannersFocusMarkShowsOnlyWhenTheKeyboardBringsTheFocus) {
   ShowAndActivate();
   QWidget* box = form_.control(ControlId::kPicture1);
   ASSERT_EQ(QApplication::focusWidget(), box);
@@ -333,40 +309,51 @@ TEST_F(WindowTest, BannerShowsAFocusMarkOnlyWhenTheKeyboardBringsTheFocus) {
   EXPECT_EQ(at_start, without_focus);
   QTest::keyClick(Line(), Qt::Key_Backtab);
   ASSERT_EQ(QApplication::focusWidget(), box);
-  const QImage by_keyboard = Shot(box);
-  // The mark runs round all four sides, close to the edge, and leaves the
-  // banner and the credit inside it as they were.
-  const int ring = qCeil(3 * box->devicePixelRatioF());
-  const Difference d = Compare(without_focus, by_keyboard, ring);
-  EXPECT_GT(d.all, 0) << "no focus mark";
-  EXPECT_EQ(d.near_edge, d.all) << "the mark reaches into the banner";
-  EXPECT_TRUE(d.top && d.bottom && d.left && d.right);
-  EXPECT_EQ(QColor(by_keyboard.pixel(0, by_keyboard.height() / 2)),
-            box->palette().color(QPalette::Highlight));
+  EXPECT_NE(Shot(box), without_focus) << "no focus mark";
   // Leaving by keyboard takes the mark away again.
   QTest::keyClick(box, Qt::Key_Tab);
   EXPECT_EQ(Shot(box), without_focus);
 }
 
-TEST_F(WindowTest, EveryOtherControlShowsAFocusMarkWhenTabReachesIt) {
+// Runs at 1 and 2 real pixels per layout pixel (see tests/CMakeLists.txt).
+// Every control that takes the focus shows a mark when Tab brings it
+// there: all round its edge, two layout pixels wide at least, and at 3:1
+// or more against the pixels on either side of it (tests/focus_mark.h).
+TEST_F(WindowTest, TheFocusMarkOfEachControlStandsOutFromWhatSurroundsIt) {
   Button(ControlId::kCommand1)->setEnabled(true);
   Button(ControlId::kCommand2)->setEnabled(true);
   ShowAndActivate();
-  for (ControlId id : {ControlId::kText1, ControlId::kCommand1,
-                       ControlId::kCommand2, ControlId::kCommand3,
-                       ControlId::kCommand4, ControlId::kCommand5}) {
-    QWidget* widget = form_.control(id);
-    SCOPED_TRACE(GetControl(id).name);
-    const QImage without_focus = Shot(widget);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  const qreal ratio = form_.devicePixelRatioF();
+  // From the banner on, as Tab goes, and round to the banner again.
+  const std::vector<ControlId> order = {
+      ControlId::kPicture1, ControlId::kText1,    ControlId::kCommand1, ControlId::kCommand2,
+      ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5, ControlId::kPicture1};
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    QWidget* widget = form_.control(order[i]);
+    SCOPED_TRACE(GetControl(order[i]).name);
     ASSERT_EQ(QApplication::focusWidget(), widget);
-    // More than a text cursor or a selection: a mark along at least half
-    // of the control's outline, the two outermost pixels.
-    const QImage with_focus = Shot(widget);
-    const int ring = qCeil(2 * widget->devicePixelRatioF());
-    const Difference d = Compare(without_focus, with_focus, ring);
-    EXPECT_GE(d.near_edge, (with_focus.width() + with_focus.height()) * ring)
-        << d.near_edge << " of " << d.all << " pixels differ near the edge";
+    const QImage with = Shot(&form_);
+    QTest::keyClick(widget, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form_.control(order[i + 1]));
+    const QImage without = Shot(&form_);
+    const auto pixels = [](const QImage& shot) {
+      return [&shot](int x, int y) { return static_cast<std::uint32_t>(shot.pixel(x, y)) & 0xFFFFFFu; };
+    };
+    const QRect place = widget->geometry();
+
+    for (const focus_mark::Crossing& crossing : focus_mark::CrossTheMark(
+             pixels(with), pixels(without), qRound(place.left() * ratio),
+             qRound(place.top() * ratio), qRound(place.width() * ratio),
+             qRound(place.height() * ratio), qRound(3 * ratio))) {
+      SCOPED_TRACE(crossing.where);
+      ASSERT_TRUE(crossing.found) << "no mark";
+      EXPECT_EQ(crossing.depth, 0) << "the mark does not lie along the edge";
+      EXPECT_GE(crossing.width, qRound(2 * ratio));
+      EXPECT_GE(crossing.outside, 3.0);
+      EXPECT_GE(crossing.inside, 3.0);
+    }
   }
 }
 

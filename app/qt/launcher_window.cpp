@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOption>
 #include <QValidator>
 
 #include <algorithm>
@@ -105,6 +107,75 @@ QFont FittingFont(const QLabel& label) {
   return font;
 }
 
+// The focus mark (see kFocusRingTwips) along the inside of `rect`, in the
+// layout's pixels; `inner` is the colour of its inner half. Drawn without
+// smoothing, so that every pixel of it is one of its two colours.
+void DrawFocusRing(QPainter& painter, const QRect& rect, const QColor& inner) {
+  const FocusRingWidths widths = FocusRingAt(kReferenceDpi);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const auto band = [&](const QRect& edge, int width, const QColor& colour) {
+    painter.fillRect(QRect(edge.left(), edge.top(), edge.width(), width), colour);
+    painter.fillRect(QRect(edge.left(), edge.bottom() - width + 1, edge.width(), width), colour);
+    painter.fillRect(QRect(edge.left(), edge.top(), width, edge.height()), colour);
+    painter.fillRect(QRect(edge.right() - width + 1, edge.top(), width, edge.height()), colour);
+  };
+  band(rect, widths.outer, ToQt(kFocusRingLight));
+  band(rect.adjusted(widths.outer, widths.outer, -widths.outer, -widths.outer), widths.inner,
+       inner);
+  painter.restore();
+}
+
+// The window's buttons and parameter line as the desktop's style draws
+// them, with the launcher's focus mark in place of the style's own: shown
+// when the style would show its own, drawn so that it stands out.
+class FocusMarkStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element != CE_PushButton || !(option->state & State_HasFocus)) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (button == nullptr) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    // Qt makes a button that has the focus its window's default button
+    // for as long as it has it, and the style draws it so; the launcher
+    // has no default button, and the focus has a mark of its own.
+    QStyleOptionButton unfocused = *button;
+    unfocused.state &= ~State_HasFocus;
+    unfocused.features &= ~QStyleOptionButton::DefaultButton;
+    QProxyStyle::drawControl(element, &unfocused, painter, widget);
+    // A button shows where the focus is once the keyboard has moved it, as
+    // the styles have it.
+    if (option->state & State_KeyboardFocusChange) {
+      DrawFocusRing(*painter, option->rect, ToQt(kFocusRingDark));
+    }
+  }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_PanelLineEdit || !(option->state & State_HasFocus)) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (frame == nullptr) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionFrame unfocused = *frame;
+    unfocused.state &= ~State_HasFocus;
+    QProxyStyle::drawPrimitive(element, &unfocused, painter, widget);
+    // The line shows it has the focus however it got it, as the styles
+    // have it.
+    DrawFocusRing(*painter, option->rect, ToQt(kFocusRingDark));
+  }
+};
+
 // The application as screen readers name it: Qt names it by
 // applicationName(), which is the executable's file name
 // ("ashveil-launcher") and must stay so, since the window's class, which
@@ -175,11 +246,9 @@ void BannerBox::paintEvent(QPaintEvent* /*event*/) {
   painter.drawImage(QPoint(0, 0), picture_);
   if (keyboard_focus_ && hasFocus()) {
     // A player moving through the window with Tab must see where the
-    // focus is. The mark is the palette's highlight, two pixels inside the
-    // box's edge, where it hides no part of the credit.
-    QPen pen(palette().color(QPalette::Highlight), 2);
-    painter.setPen(pen);
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    // focus is. The mark lies along the box's edge, where it hides no part
+    // of the credit, light all through against the dark picture.
+    DrawFocusRing(painter, rect(), ToQt(kFocusRingLight));
   }
 }
 
@@ -225,6 +294,8 @@ LauncherWindow::LauncherWindow(FormSeams seams)
   setPalette(window_palette);
   setAutoFillBackground(true);
 
+  focus_style_ = new FocusMarkStyle;
+  focus_style_->setParent(this);
   for (const Control& control : kControls) CreateControl(control);
 
   // Tab order: ascending tab index over the controls that take the focus.
@@ -271,6 +342,7 @@ void LauncherWindow::CreateControl(const Control& control) {
       // unless told otherwise); the click says when a line is too long.
       parameter_line_->setMaxLength(std::numeric_limits<int>::max());
       parameter_line_->setValidator(new OneLineValidator(parameter_line_));
+      parameter_line_->setStyle(focus_style_);
       widget = parameter_line_;
       break;
     }
@@ -279,6 +351,7 @@ void LauncherWindow::CreateControl(const Control& control) {
       // Enter on a focused button clicks it, as Space does. With no dialog
       // around it, no button becomes the window's default.
       button->setAutoDefault(true);
+      button->setStyle(focus_style_);
       const ControlId id = control.id;
       connect(button, &QPushButton::clicked, this, [this, id] { form_.Click(id); });
       widget = button;

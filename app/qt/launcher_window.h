@@ -11,6 +11,7 @@
 #include "app/form_controller.h"
 
 class QLineEdit;
+class QStyle;
 
 namespace ashveil {
 
@@ -67,6 +68,9 @@ class LauncherWindow : public QWidget, public FormView {
   void CreateControl(const Control& control);
 
   Form1 form_;
+  // The desktop's style with the launcher's focus mark, for the buttons
+  // and the parameter line; the window owns it.
+  QStyle* focus_style_ = nullptr;
   std::array<QWidget*, kControls.size()> controls_ = {};
   QLineEdit* parameter_line_ = nullptr;
 };

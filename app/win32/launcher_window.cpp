@@ -7,6 +7,7 @@
 
 #include "app/win32/accessible_control.h"
 #include "app/win32/control_accessibility.h"
+#include "app/win32/focus_mark.h"
 #include "app/win32/parameter_line.h"
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
@@ -90,10 +91,6 @@ HFONT CreateUserInterfaceFont(int dpi) {
     return nullptr;
   }
   return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
-bool HidesFocusCues(HWND control) {
-  return (SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
 }
 
 }  // namespace
@@ -431,8 +428,8 @@ void LauncherWindow::OnPaint(HWND box) {
     BitBlt(dc, 0, 0, image.cx, image.cy, source.dc(), 0, 0, SRCCOPY);
   }
   // The box takes the focus in its turn, so it shows where the focus is,
-  // as a button does.
-  if (GetFocus() == box && !HidesFocusCues(box)) DrawFocusRect(dc, &client);
+  // as a button does: light all through, against the picture's dark edges.
+  if (ShowsFocusMark(box)) DrawFocusRing(dc, client, dpi_, kFocusRingLight, client.right);
   EndPaint(box, &paint);
 }
 

@@ -137,7 +137,7 @@ class StartProcessTest : public testing::Test {
   ToolCommand StartOf(const std::string& command_line) const {
     const std::string folder = Utf8(game_.path().wstring());
     return {folder + "\\" + SplitCommandLine(command_line).front(),
-            command_line, folder, kNormalFocusWindowStyle};
+            command_line, folder, kNormalFocusWindowStyle, ""};
   }
 
   Record Start(const std::string& command_line) {
