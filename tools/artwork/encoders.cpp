@@ -633,17 +633,28 @@ Bytes EncodeIconGroup(const std::vector<IconEntry>& entries) {
   return out;
 }
 
-Bytes EncodePng(const IconImage& image) {
+namespace {
+
+// A PNG's signature and header chunk, for 8 bits per channel of
+// `colour_type` (2: RGB, 6: RGBA), not interlaced.
+Bytes PngStart(int width, int height, std::uint32_t colour_type) {
   Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
-  PutU32BigEndian(header, static_cast<std::uint32_t>(image.size));
-  PutU32BigEndian(header, static_cast<std::uint32_t>(image.size));
+  PutU32BigEndian(header, static_cast<std::uint32_t>(width));
+  PutU32BigEndian(header, static_cast<std::uint32_t>(height));
   PutU8(header, 8);  // bits per channel
-  PutU8(header, 6);  // colour type: RGBA
+  PutU8(header, colour_type);
   PutU8(header, 0);  // compression: deflate
   PutU8(header, 0);  // filter method
   PutU8(header, 0);  // no interlace
   PutChunk(out, "IHDR", header);
+  return out;
+}
+
+}  // namespace
+
+Bytes EncodePng(const IconImage& image) {
+  Bytes out = PngStart(image.size, image.size, 6);
   Bytes raw;
   for (int y = 0; y < image.size; ++y) {
     PutU8(raw, 0);  // filter type None
@@ -661,16 +672,7 @@ Bytes EncodePng(const IconImage& image) {
 }
 
 Bytes EncodeRenderPng(const Canvas& canvas) {
-  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes header;
-  PutU32BigEndian(header, static_cast<std::uint32_t>(canvas.width));
-  PutU32BigEndian(header, static_cast<std::uint32_t>(canvas.height));
-  PutU8(header, 8);  // bits per channel
-  PutU8(header, 2);  // colour type: RGB
-  PutU8(header, 0);  // compression: deflate
-  PutU8(header, 0);  // filter method
-  PutU8(header, 0);  // no interlace
-  PutChunk(out, "IHDR", header);
+  Bytes out = PngStart(canvas.width, canvas.height, 2);
   const std::size_t row_bytes = static_cast<std::size_t>(canvas.width) * 3;
   Bytes previous(row_bytes, 0);
   Bytes row(row_bytes, 0);
