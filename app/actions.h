@@ -11,8 +11,10 @@
 namespace ashveil {
 
 // The two tools, each started by its button and looked for at start-up.
-inline constexpr Tool kGameEngine = {"eduke32.exe", "distr\\eduke32.exe "};
-inline constexpr Tool kMapEditor = {"mapster32.exe", "distr\\mapster32.exe "};
+inline constexpr Tool kGameEngine = {"eduke32.exe", "distr\\eduke32.exe ",
+                                     "the game engine"};
+inline constexpr Tool kMapEditor = {"mapster32.exe", "distr\\mapster32.exe ",
+                                    "the map editor"};
 
 // A click that ends the launcher at once.
 struct ExitProgram {};

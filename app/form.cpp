@@ -8,6 +8,11 @@ int TwipsToPixels(int twips, int dpi) {
   return static_cast<int>((scaled + kTwipsPerInch / 2) / kTwipsPerInch);
 }
 
+FocusRingWidths FocusRingAt(int dpi) {
+  const int width = TwipsToPixels(kFocusRingTwips, dpi);
+  return {(width + 1) / 2, width / 2};
+}
+
 PixelRect TwipsToPixels(const TwipsRect& rect, int dpi) {
   // Convert the edges, not the sizes, so that neighbouring controls stay
   // the same distance apart however the rounding falls.

@@ -97,6 +97,24 @@ inline constexpr Form kForm1 = {
 // The label's colour: white over the banner.
 inline constexpr Rgb kCreditTextColour = {255, 255, 255};
 
+// The mark of the control that has the keyboard focus: a ring along the
+// control's edge, 30 twips wide (2 pixels at 96 dpi). Its outer half is
+// light, against the window's dark blue around the control; its inner half
+// is the window's dark blue, against the light face of a button or the
+// parameter line. The banner's ring is light all through, against the dark
+// edges of the picture. Either way the ring stands out from what surrounds
+// it by far more than 3:1, whatever the desktop's colours for the focus.
+inline constexpr int kFocusRingTwips = 30;
+inline constexpr Rgb kFocusRingLight = {255, 255, 255};
+inline constexpr Rgb kFocusRingDark = kForm1.background;
+
+// The widths of the ring's outer and inner halves, in pixels, at `dpi`.
+struct FocusRingWidths {
+  int outer;
+  int inner;
+};
+FocusRingWidths FocusRingAt(int dpi);
+
 // Every control of the window, in ascending tab index. What a click on a
 // button does is its row of the action table (app/actions.h). The stacking order,
 // front to back, is Command5 .. Command1, Text1, Picture1; no two controls

@@ -16,17 +16,34 @@ Form1::Form1(FormView& view, FormSeams seams)
       site_opener_(seams_.bind_shell) {}
 
 void Form1::Load() {
+  // The folder looked in, named in full to the player. A test that says
+  // "not found" has read it already, so this read fails only if the
+  // system changes its mind; the load event throws nothing even then.
+  std::string folder;
+  try {
+    folder = ToolsFolderPath(seams_.detection.application_folder(),
+                             seams_.detection.separator);
+  } catch (...) {
+    folder.clear();
+  }
+  std::string unavailable;
   for (const Action& action : kActions) {
     const Tool* tool = std::get_if<Tool>(&action.what);
     if (tool == nullptr) continue;
     if (ToolUsable(*tool, seams_.detection)) {
       view_.Enable(action.control);
-    } else {
-      view_.SetToolTip(action.control,
-                       ToolRelativePath(*tool, seams_.detection.separator) +
-                           " was not found beside the launcher");
+      continue;
     }
+    const std::string not_found =
+        folder.empty() ? ToolRelativePath(*tool, seams_.detection.separator) +
+                             " was not found beside the launcher"
+                       : std::string(tool->file_name) + " was not found in " + folder;
+    view_.SetToolTip(action.control, not_found);
+    if (!unavailable.empty()) unavailable += ' ';
+    unavailable += std::string(GetControl(action.control).text) +
+                   " cannot be used: " + not_found + ".";
   }
+  if (!unavailable.empty()) view_.SetDescription(unavailable);
 }
 
 void Form1::Click(ControlId control) {
@@ -83,11 +100,14 @@ std::string RunTimeErrorText(const std::exception_ptr& error) {
   } catch (const RuntimeError& runtime_error) {
     return runtime_error.what();
   } catch (const std::bad_alloc&) {
-    return "Out of memory";
+    return RuntimeError("Could not go on", "the launcher ran out of memory",
+                        "Close some other programs, then start the launcher again.")
+        .what();
   } catch (const std::exception& other) {
-    return std::string("Unexpected error: ") + other.what();
+    return RuntimeError("Unexpected error", other.what(), "Start the launcher again.").what();
   } catch (...) {
-    return "Unexpected error";
+    return RuntimeError("Unexpected error", "of an unknown kind", "Start the launcher again.")
+        .what();
   }
 }
 

@@ -27,6 +27,11 @@ class FormView {
   // A short text the control shows when the pointer rests on it; screen
   // readers speak it as the control's description.
   virtual void SetToolTip(ControlId id, const std::string& text) = 0;
+  // What a screen reader says of the window when it opens, after its
+  // title: which buttons cannot be used and why. A disabled button takes
+  // no focus, so its tooltip alone would never reach a player who does not
+  // use a mouse.
+  virtual void SetDescription(const std::string& text) = 0;
   // The current text of the parameter line, as the player sees it.
   virtual std::string ParameterLine() const = 0;
   // The platform's standard message box for a run-time error, titled
@@ -54,7 +59,9 @@ class Form1 {
   explicit Form1(FormView& view, FormSeams seams = FormSeams());
 
   // The load event: enables the button of each tool found beside the
-  // launcher; a button left disabled says which file it looked for.
+  // launcher; a button left disabled says in its tooltip which file it
+  // looked for and in which folder, and the window's description says the
+  // same of every such button.
   void Load();
 
   // The click handler of `control`, if the action table has one. A

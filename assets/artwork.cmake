@@ -3,6 +3,9 @@
 # run it again rather than editing this file.
 set(ASHVEIL_QT_ARTWORK
   banner.bmp
+  banner-150.png
+  banner-200.png
+  banner-300.png
   ashveil-16.png
   ashveil-32.png
   ashveil-48.png)
@@ -14,4 +17,7 @@ set(ASHVEIL_WIN32_ARTWORK
   icon-30005.bin
   icon-30006.bin
   icon-group.bin
-  banner.bmp)
+  banner.bmp
+  banner-150.png
+  banner-200.png
+  banner-300.png)

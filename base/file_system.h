@@ -16,6 +16,10 @@ enum class Probe { kFound, kNotFound, kFailed };
 // the system will not say.
 std::string ApplicationFolder();
 
+// What a player can do when the launcher's folder cannot be found.
+inline constexpr char kStartFromTheGamesFolder[] =
+    "Start the launcher again from the game's folder.";
+
 // Whether a regular file (not a folder) exists at `path`, links followed.
 // The path is used as given, never normalised.
 Probe ProbeFile(const std::string& path);

@@ -21,14 +21,14 @@ std::string ApplicationFolder() {
         readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0) {
       throw RuntimeError("Could not find the launcher's folder",
-                         std::strerror(errno));
+                         std::strerror(errno), kStartFromTheGamesFolder);
     }
     if (static_cast<std::size_t>(length) < buffer.size()) {
       std::string path(buffer.data(), static_cast<std::size_t>(length));
       const std::size_t slash = path.rfind('/');
       if (slash == std::string::npos) {
         throw RuntimeError("Could not find the launcher's folder",
-                           "the executable's path has no folder");
+                           "the executable's path has no folder", kStartFromTheGamesFolder);
       }
       // Keep the root's own slash; drop the separator anywhere else.
       path.resize(slash == 0 ? 1 : slash);

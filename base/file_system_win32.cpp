@@ -19,7 +19,7 @@ std::string ApplicationFolder() {
         nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) {
       throw RuntimeError("Could not find the launcher's folder",
-                         SystemErrorText(GetLastError()));
+                         SystemErrorText(GetLastError()), kStartFromTheGamesFolder);
     }
     if (length < buffer.size()) {
       buffer.resize(length);
@@ -30,7 +30,7 @@ std::string ApplicationFolder() {
   const std::size_t separator = buffer.find_last_of(L"\\/");
   if (separator == std::wstring::npos) {
     throw RuntimeError("Could not find the launcher's folder",
-                       "the executable's path has no folder");
+                       "the executable's path has no folder", kStartFromTheGamesFolder);
   }
   buffer.resize(separator);
   // At the root of a drive the folder is "C:\", with its separator; a

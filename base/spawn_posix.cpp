@@ -18,23 +18,25 @@ namespace {
 
 // Turns a failed set-up call into the launcher's run-time error, as LLVM's
 // Unix/Program.inc does for each posix_spawn* call: a start prepared
-// half-way must never run.
-void Check(int error, const char* call) {
+// half-way must never run. Only a system short of memory or processes
+// refuses these.
+void Check(int error, const char* call, const std::string& name) {
   if (error != 0) {
-    throw RuntimeError(std::string("Could not prepare the program's start (") +
-                           call + ")",
-                       std::strerror(error));
+    throw RuntimeError("Could not start " + name,
+                       std::string("the system could not prepare the start (") + call +
+                           ": " + std::strerror(error) + ")",
+                       "Close some other programs, then try again.");
   }
 }
 
 // Owns the attribute and file-action objects of one posix_spawn call.
 class SpawnSettings {
  public:
-  SpawnSettings() {
-    Check(posix_spawnattr_init(&attr_), "posix_spawnattr_init");
+  explicit SpawnSettings(const std::string& name) {
+    Check(posix_spawnattr_init(&attr_), "posix_spawnattr_init", name);
     const int error = posix_spawn_file_actions_init(&actions_);
     if (error != 0) posix_spawnattr_destroy(&attr_);
-    Check(error, "posix_spawn_file_actions_init");
+    Check(error, "posix_spawn_file_actions_init", name);
   }
   ~SpawnSettings() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -53,9 +55,10 @@ class SpawnSettings {
 
 void RejectNul(const std::string& name, const std::string& text) {
   if (text.find('\0') != std::string::npos) {
-    throw RuntimeError("Could not start \"" + name + "\"",
+    throw RuntimeError("Could not start " + name,
                        "an argument holds a NUL character, which no program "
-                       "can receive");
+                       "can receive",
+                       "Remove it from the parameter line.");
   }
 }
 
@@ -75,7 +78,7 @@ int Spawn(const SpawnRequest& request) {
   }
   argv.push_back(nullptr);
 
-  SpawnSettings settings;
+  SpawnSettings settings(request.name);
   // A session of its own keeps the program running when the terminal that
   // started the launcher closes. Signals start out as a freshly exec'd
   // program expects them: none blocked, none left ignored (a launcher
@@ -85,24 +88,24 @@ int Spawn(const SpawnRequest& request) {
   sigset_t all_signals;
   sigfillset(&all_signals);
   Check(posix_spawnattr_setsigmask(settings.attr(), &no_signals),
-        "posix_spawnattr_setsigmask");
+        "posix_spawnattr_setsigmask", request.name);
   Check(posix_spawnattr_setsigdefault(settings.attr(), &all_signals),
-        "posix_spawnattr_setsigdefault");
+        "posix_spawnattr_setsigdefault", request.name);
   Check(posix_spawnattr_setflags(settings.attr(),
                                  POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
                                      POSIX_SPAWN_SETSIGDEF),
-        "posix_spawnattr_setflags");
+        "posix_spawnattr_setflags", request.name);
   // Only the standard three descriptors go along: the launcher's
   // connection to the display and anything a library opened without
   // O_CLOEXEC stay private to it. Chromium's launch_posix.cc closes every
   // descriptor above 2 in the child for the same reason; glibc 2.34's
   // closefrom action does it without a loop over every possible number.
   Check(posix_spawn_file_actions_addclosefrom_np(settings.actions(), 3),
-        "posix_spawn_file_actions_addclosefrom_np");
+        "posix_spawn_file_actions_addclosefrom_np", request.name);
   if (!request.working_directory.empty()) {
     Check(posix_spawn_file_actions_addchdir_np(settings.actions(),
                                                request.working_directory.c_str()),
-          "posix_spawn_file_actions_addchdir_np");
+          "posix_spawn_file_actions_addchdir_np", request.name);
   }
 
   // posix_spawn, not posix_spawnp: the path is never looked up on PATH.

@@ -10,7 +10,8 @@
 namespace ashveil {
 
 struct SpawnRequest {
-  // How messages name the program to the player ("distr/eduke32.exe").
+  // How messages name the program to the player, as "Could not start"
+  // goes on: `the game engine "/games/ashveil/distr/eduke32.exe"`.
   std::string name;
   // The file to run. Used as given: a relative path is relative to
   // `working_directory`, and PATH is never searched.

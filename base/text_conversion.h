@@ -19,8 +19,10 @@ std::string ToUtf8(std::wstring_view wide);
 std::string ToActiveCodePage(std::wstring_view wide);
 
 // The system's own words for a Win32 error code, without the line break
-// that FormatMessage puts at the end.
-std::string SystemErrorText(unsigned long error_code);
+// that FormatMessage puts at the end. A message with inserts ("Bad EXE
+// format for %1.") has each of them filled with `insert`, the file the
+// error is about; no placeholder is ever left for the player to read.
+std::string SystemErrorText(unsigned long error_code, std::string_view insert = {});
 
 }  // namespace ashveil
 

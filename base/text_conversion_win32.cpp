@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -48,14 +49,21 @@ std::string ToActiveCodePage(std::wstring_view wide) {
   return ToCodePage(wide, CP_ACP);
 }
 
-std::string SystemErrorText(unsigned long error_code) {
+std::string SystemErrorText(unsigned long error_code, std::string_view insert) {
+  // The system's messages number their inserts from %1 to %99 at most;
+  // each gets the one text, so whichever a message holds, it is filled.
+  // The inserts take strings unless a message says otherwise, and none
+  // that a start can fail with does.
+  const std::wstring wide_insert = ToWide(insert);
+  std::array<DWORD_PTR, 99> inserts;
+  inserts.fill(reinterpret_cast<DWORD_PTR>(wide_insert.c_str()));
   wchar_t* buffer = nullptr;
   // Language 0 lets the system pick: the user's language, or English.
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
+          FORMAT_MESSAGE_ARGUMENT_ARRAY,
       nullptr, error_code, 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-      nullptr);
+      reinterpret_cast<va_list*>(inserts.data()));
   const std::unique_ptr<wchar_t, decltype(&LocalFree)> owner(buffer,
                                                              &LocalFree);
   if (length == 0 || buffer == nullptr) {

@@ -1,6 +1,7 @@
 #include "launch/tool_command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,24 +32,59 @@ bool IsWindowsProgram(const std::string& path) {
   return got == 2 && mark[0] == 'M' && mark[1] == 'Z';
 }
 
-// The system's reason, with words a player understands for the failures
-// that a game folder typically shows.
-std::string Reason(int error, bool windows_program) {
+// `path` as one word of a shell command, whatever it holds: in single
+// quotes, each quote of its own closed, escaped and opened again.
+std::string ShellQuoted(const std::string& path) {
+  std::string quoted = "'";
+  for (const char c : path) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// Why the start failed, in words a player understands for the failures a
+// game folder typically shows, with the system's own in parentheses, and
+// one thing to do about it.
+struct Explanation {
+  std::string why;
+  std::string remedy;
+};
+
+Explanation Explain(int error, bool windows_program, const std::string& path) {
   const std::string system = std::strerror(error);
+  const std::string restore(kRestoreTheGamesFiles);
   switch (error) {
-    case EACCES:
-      return "the file is not marked as executable, or may not be run from "
-             "its folder (" + system + ")";
+    case EACCES: {
+      struct stat info;
+      if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return {"it is a folder, not a program (" + system + ")", restore};
+      }
+      if (access(path.c_str(), X_OK) != 0) {
+        return {"the file is not marked as executable (" + system + ")",
+                "To mark it as a program, run this in a terminal:\nchmod +x " +
+                    ShellQuoted(path)};
+      }
+      // Marked, and still refused: the drive holding it lets no program
+      // run (mounted "noexec", as some removable drives are).
+      return {"the system does not let programs run from where it lies (" + system + ")",
+              "Copy the game into a folder of your own, such as your home folder, and "
+              "start it from there."};
+    }
     case ENOEXEC:
-      return "the file is not a program this system can run (" + system + ")";
+      return {"the file is not a program this system can run (" + system + ")",
+              "It may be damaged or made for another system. " + restore};
     case ENOENT:
       if (windows_program) {
-        return "it is a Windows program, and Wine could not be started (" +
-               system + ")";
+        return {"it is a Windows program, and Wine could not be started (" + system + ")",
+                "Install Wine again (Debian, Ubuntu: sudo apt install --reinstall wine)."};
       }
-      return system;
+      return {"the file is not there (" + system + ")", restore};
     default:
-      return system;
+      return {system, restore};
   }
 }
 
@@ -61,10 +97,9 @@ void StartProcess(const ToolCommand& command) {
   std::vector<std::string> argv = SplitCommandLine(command.command_line);
   std::string& name = argv.front();
   std::replace(name.begin(), name.end(), '\\', '/');
-  const std::string what_failed = "Could not start \"" + name + "\"";
 
   SpawnRequest request;
-  request.name = name;
+  request.name = ToolNamed(command);
   request.working_directory = command.working_directory;
   const bool windows_program = IsWindowsProgram(command.program);
   if (windows_program) {
@@ -73,9 +108,8 @@ void StartProcess(const ToolCommand& command) {
     // line that the engine's own C runtime parses back to the same argv.
     request.program = FindOnPath("wine");
     if (request.program.empty()) {
-      throw RuntimeError(what_failed,
-                         "it is a Windows program, and Wine is not installed "
-                         "(Debian, Ubuntu: sudo apt install wine)");
+      throw ToolStartError(command, "it is a Windows program, and Wine is not installed",
+                           "Install Wine (Debian, Ubuntu: sudo apt install wine).");
     }
     request.argv.push_back(request.program);
     request.argv.insert(request.argv.end(), argv.begin(), argv.end());
@@ -86,7 +120,10 @@ void StartProcess(const ToolCommand& command) {
     request.argv = std::move(argv);
   }
   const int error = Spawn(request);
-  if (error != 0) throw RuntimeError(what_failed, Reason(error, windows_program));
+  if (error != 0) {
+    Explanation explanation = Explain(error, windows_program, command.program);
+    throw ToolStartError(command, std::move(explanation.why), std::move(explanation.remedy));
+  }
 }
 
 }  // namespace ashveil

@@ -17,6 +17,8 @@ struct Tool {
   // launcher's folder, with a backslash, and one blank. The parameter line
   // follows it directly.
   std::string_view command_prefix;
+  // How messages name it to the player: "the game engine".
+  std::string_view role;
 };
 
 // Where `file_name` lies beside the launcher: the application folder, the
@@ -26,6 +28,11 @@ struct Tool {
 // file, so the tool started is always the tool that was found.
 std::string ToolPath(const std::string& application_folder,
                      std::string_view separator, std::string_view file_name);
+
+// The folder the tools are looked for in, as ToolPath builds it: the
+// application folder, the separator and the tools folder.
+std::string ToolsFolderPath(const std::string& application_folder,
+                            std::string_view separator);
 
 // The tool's path relative to the launcher's folder, joined with
 // `separator` ("distr/eduke32.exe" on Linux, "distr\\eduke32.exe" on

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/runtime_error.h"
 #include "launch/tool.h"
 
 namespace ashveil {
@@ -31,7 +32,25 @@ struct ToolCommand {
   // paths of the parameter line ("Data", "Data\ashv.cfg") lie.
   std::string working_directory;
   int window_style = kNormalFocusWindowStyle;
+  // How messages name the tool ("the game engine"); empty where a test
+  // starts a file of its own.
+  std::string role;
 };
+
+// What a player can do about a tool whose file is missing, damaged or made
+// for another system.
+inline constexpr std::string_view kRestoreTheGamesFiles =
+    "Restore the game's files, for example by installing the game again.";
+
+// How messages name the tool of `command`: its role and the full path of
+// its file, `the game engine "/games/ashveil/distr/eduke32.exe"`.
+std::string ToolNamed(const ToolCommand& command);
+
+// The error for a start of `command` that failed: it names the tool and
+// the full path tried, says `why` (the system's own words among them) and
+// gives `remedy`, one thing the player can do.
+RuntimeError ToolStartError(const ToolCommand& command, std::string why,
+                            std::string remedy);
 
 // The command that starts `tool`, found beside the launcher in
 // `application_folder`, with the parameter line, in that folder. A command
@@ -44,10 +63,9 @@ ToolCommand BuildToolCommand(const Tool& tool,
                              std::string_view parameter_line);
 
 // Starts `command` directly, with no command interpreter, with the
-// launcher's environment, and returns without waiting for it. Throws
-// RuntimeError, naming the tool by its relative path and giving the reason,
-// when it cannot be started. Defined by the platform's file
-// (start_process_posix.cpp, start_process_win32.cpp).
+// launcher's environment, and returns without waiting for it. Throws the
+// ToolStartError of what went wrong when it cannot be started. Defined by
+// the platform's file (start_process_posix.cpp, start_process_win32.cpp).
 void StartProcess(const ToolCommand& command);
 
 }  // namespace ashveil

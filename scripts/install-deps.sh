@@ -13,8 +13,9 @@ packages_for() {
     build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libsdl2-dev ;;
     # Everything the tests use besides the builds: GoogleTest, the X
     # servers and the window manager, the X automation, the desktop's own
-    # validators, the screen-reader bus and a Wayland compositor.
-    test)    echo libgtest-dev xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston ;;
+    # validators, the screen-reader bus and the screen reader itself, a
+    # Wayland compositor, and zlib, with which a test reads the artwork back.
+    test)    echo libgtest-dev xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston orca zlib1g-dev ;;
     # The cross compiler of the Windows launcher (make windows).
     windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 ;;
     # Wine, which runs the Windows build's tests and the demo's tools.

@@ -3,7 +3,6 @@
 // the Windows resource pieces have the layout the builds rely on.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/image_file.h"
 #include "tools/artwork/artwork_files.h"
 
 #ifndef ASHVEIL_ASSETS_DIR
@@ -30,7 +31,10 @@ namespace {
 using ashveil::artwork::ArtworkFile;
 using ashveil::artwork::Content;
 using ashveil::artwork::kArtworkFiles;
-using Bytes = std::vector<std::uint8_t>;
+using ashveil::testing_support::Bytes;
+using ashveil::testing_support::PngFile;
+using ashveil::testing_support::ReadPng;
+using ashveil::testing_support::Unfiltered;
 
 const std::filesystem::path kAssets = ASHVEIL_ASSETS_DIR;
 
@@ -49,11 +53,6 @@ std::uint32_t U16(const Bytes& bytes, std::size_t at) {
 
 std::uint32_t U32(const Bytes& bytes, std::size_t at) {
   return U16(bytes, at) | (U16(bytes, at + 2) << 16);
-}
-
-std::uint32_t U32BigEndian(const Bytes& bytes, std::size_t at) {
-  return (U8(bytes, at) << 24) | (U8(bytes, at + 1) << 16) | (U8(bytes, at + 2) << 8) |
-         U8(bytes, at + 3);
 }
 
 // Describes where two byte strings first differ, or returns "" when they
@@ -280,12 +279,9 @@ TEST(ArtworkTest, ResourcePiecesMatchTheIconFile) {
   EXPECT_EQ(pieces, kIconCount) << "every image of the icon is a resource of its own";
 }
 
-// Walks each PNG's chunks and checks their CRCs with zlib's crc32, inflates
-// its image data with zlib, which checks the stream's Adler-32 too, and
-// looks at what comes out: the image's size, a filter byte before every
-// row, transparent corners and an opaque centre. Any decoder's checks, not
-// the generator's own, so a slip in any layer is caught here rather than
-// by an image loader at run time.
+// Each PNG is read with zlib and PNG's own filters (tests/support/
+// image_file.h): any decoder's checks, not the generator's own, so a slip
+// in any layer is caught here rather than by an image loader at run time.
 TEST(ArtworkTest, PngIconsAreWellFormed) {
   int pngs = 0;
   for (const ArtworkFile& file : kArtworkFiles) {
@@ -293,57 +289,93 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
     ++pngs;
     const int size = file.size;
     SCOPED_TRACE(std::string(file.path));
-    const Bytes png = ReadFile(kAssets / std::string(file.path));
-    const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    ASSERT_GE(png.size(), signature.size());
-    ASSERT_EQ(Bytes(png.begin(), png.begin() + 8), signature);
-
-    std::vector<std::string> chunk_types;
-    Bytes zlib;
-    std::size_t at = 8;
-    while (at + 12 <= png.size()) {
-      const std::uint32_t length = U32BigEndian(png, at);
-      ASSERT_LE(at + 12 + length, png.size());
-      const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                             png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-      // The CRC covers the chunk's type and data.
-      const std::uint32_t crc = static_cast<std::uint32_t>(
-          crc32(0L, png.data() + at + 4, static_cast<uInt>(4 + length)));
-      EXPECT_EQ(U32BigEndian(png, at + 8 + length), crc) << type;
-      if (type == "IHDR") {
-        EXPECT_EQ(length, 13u);
-        EXPECT_EQ(U32BigEndian(png, at + 8), static_cast<std::uint32_t>(size));
-        EXPECT_EQ(U32BigEndian(png, at + 12), static_cast<std::uint32_t>(size));
-        EXPECT_EQ(U8(png, at + 16), 8u);  // bits per channel
-        EXPECT_EQ(U8(png, at + 17), 6u);  // RGBA
-        EXPECT_EQ(U8(png, at + 20), 0u);  // not interlaced
-      } else if (type == "IDAT") {
-        zlib.insert(zlib.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                    png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
-      }
-      chunk_types.push_back(type);
-      at += 12 + length;
-    }
-    EXPECT_EQ(at, png.size());
-    ASSERT_GE(chunk_types.size(), 3u);
-    EXPECT_EQ(chunk_types.front(), "IHDR");
-    EXPECT_EQ(chunk_types.back(), "IEND");
-
-    // A filter byte, then four bytes a pixel, for every row; one byte more
-    // room shows a stream that holds more than the image.
+    PngFile png;
+    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), 4, png), std::nullopt);
+    EXPECT_EQ(png.bit_depth, 8u);
+    EXPECT_EQ(png.interlace, 0u);
+    EXPECT_EQ(png.width, static_cast<std::uint32_t>(size));
+    EXPECT_EQ(png.height, static_cast<std::uint32_t>(size));
+    EXPECT_EQ(png.colour_type, 6u);  // RGBA
     const std::size_t row = 1 + 4 * static_cast<std::size_t>(size);
-    Bytes raw(row * static_cast<std::size_t>(size) + 1);
-    uLongf raw_size = static_cast<uLongf>(raw.size());
-    ASSERT_EQ(uncompress(raw.data(), &raw_size, zlib.data(), static_cast<uLong>(zlib.size())),
-              Z_OK)
-        << "the image data is not a whole zlib stream with a good Adler-32";
-    ASSERT_EQ(raw_size, row * static_cast<std::size_t>(size));
+    const Bytes& raw = png.filtered;
     for (int y = 0; y < size; ++y) EXPECT_EQ(raw[y * row], 0u) << "filter of row " << y;
     // The alpha of the top left corner and of the centre.
     EXPECT_EQ(raw[1 + 3], 0u);
     EXPECT_EQ(raw[(size / 2) * row + 1 + 4 * (size / 2) + 3], 255u);
   }
   EXPECT_GT(pngs, 0);
+}
+
+// Each render of the banner at another scale is the banner's picture: made
+// as small as the bitmap again, by averaging over the area each bitmap
+// pixel covers, it differs from the bitmap by about one level on average
+// (the bitmap is dithered and sampled at pixel centres). The same render
+// one bitmap pixel to the side already differs by more than six.
+TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
+  const Bytes banner = ReadFile(kAssets / "banner.bmp");
+  ASSERT_EQ(banner.size(), 114056u);
+  constexpr int kWidth = 380;
+  constexpr int kHeight = 100;
+  auto bitmap = [&](int x, int y, int channel) {
+    const std::size_t at = 54 + static_cast<std::size_t>(kHeight - 1 - y) * kWidth * 3 +
+                           static_cast<std::size_t>(x) * 3;
+    return static_cast<double>(banner[at + 2 - static_cast<std::size_t>(channel)]);
+  };
+  int renders = 0;
+  for (const ArtworkFile& file : kArtworkFiles) {
+    if (file.content != Content::kBannerRender) continue;
+    ++renders;
+    SCOPED_TRACE(std::string(file.path));
+    const int percent = file.size;
+    PngFile png;
+    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), 3, png), std::nullopt);
+    ASSERT_EQ(png.width, static_cast<std::uint32_t>(kWidth * percent / 100));
+    ASSERT_EQ(png.height, static_cast<std::uint32_t>(kHeight * percent / 100));
+    EXPECT_EQ(png.bit_depth, 8u);
+    EXPECT_EQ(png.colour_type, 2u);  // RGB
+    const std::optional<Bytes> unfiltered = Unfiltered(png, 3);
+    ASSERT_TRUE(unfiltered) << "a row filter PNG does not have";
+    const Bytes& pixels = *unfiltered;
+    const double scale = percent / 100.0;
+    // The render's mean over the area of bitmap pixel (x, y).
+    auto averaged = [&](int x, int y, int channel) {
+      const double x0 = x * scale, x1 = (x + 1) * scale, y0 = y * scale, y1 = (y + 1) * scale;
+      double sum = 0.0, weight = 0.0;
+      for (int ry = static_cast<int>(y0); ry < y1 && ry < static_cast<int>(png.height); ++ry) {
+        for (int rx = static_cast<int>(x0); rx < x1 && rx < static_cast<int>(png.width); ++rx) {
+          const double w = (std::min<double>(rx + 1, x1) - std::max<double>(rx, x0)) *
+                           (std::min<double>(ry + 1, y1) - std::max<double>(ry, y0));
+          sum += w * pixels[(static_cast<std::size_t>(ry) * png.width +
+                             static_cast<std::size_t>(rx)) * 3 + static_cast<std::size_t>(channel)];
+          weight += w;
+        }
+      }
+      return sum / weight;
+    };
+    for (const int shift : {0, 1}) {
+      double difference = 0.0;
+      int far_off = 0;
+      int count = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x + shift < kWidth; ++x) {
+          double pixel_difference = 0.0;
+          for (int channel = 0; channel < 3; ++channel) {
+            pixel_difference += std::abs(averaged(x + shift, y, channel) - bitmap(x, y, channel));
+          }
+          difference += pixel_difference / 3.0;
+          far_off += pixel_difference / 3.0 > 24.0 ? 1 : 0;
+          ++count;
+        }
+      }
+      if (shift == 0) {
+        EXPECT_LT(difference / count, 2.5);
+        EXPECT_LT(far_off, count / 100) << "pixels far off the bitmap";
+      } else {
+        EXPECT_GT(difference / count, 5.0) << "the comparison cannot tell a shifted picture";
+      }
+    }
+  }
+  EXPECT_GT(renders, 0);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ class RecordingView : public FormView {
     recorder_.requests.push_back("tooltip " + std::string(GetControl(id).name) +
                                  ": " + text);
   }
+  void SetDescription(const std::string& text) override {
+    recorder_.requests.push_back("description: " + text);
+  }
   std::string ParameterLine() const override {
     ++reads;
     return line;
@@ -90,10 +93,17 @@ TEST_P(LoadCases, EnablesWhatItFindsAndNamesWhatItMissed) {
   EXPECT_EQ(asked_, (std::vector<std::string>{kEditorPath, kEnginePath}));
 }
 
+// A button left off names the file and the folder, in full, in its
+// tooltip; the window's description names every such button, for a screen
+// reader to say as the window opens.
 const char kEditorMissing[] =
-    "tooltip Command2: distr/mapster32.exe was not found beside the launcher";
+    "tooltip Command2: mapster32.exe was not found in /games/ashveil/distr";
 const char kEngineMissing[] =
-    "tooltip Command1: distr/eduke32.exe was not found beside the launcher";
+    "tooltip Command1: eduke32.exe was not found in /games/ashveil/distr";
+const char kEditorUnavailable[] =
+    "Mapster32 cannot be used: mapster32.exe was not found in /games/ashveil/distr.";
+const char kEngineUnavailable[] =
+    "Play Ashveil cannot be used: eduke32.exe was not found in /games/ashveil/distr.";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LoadCases,
@@ -101,25 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"BothFound", Probe::kFound, Probe::kFound,
                  {"enable Command2", "enable Command1"}},
         LoadCase{"OnlyEditor", Probe::kFound, Probe::kNotFound,
-                 {"enable Command2", kEngineMissing}},
+                 {"enable Command2", kEngineMissing,
+                  std::string("description: ") + kEngineUnavailable}},
         LoadCase{"OnlyEngine", Probe::kNotFound, Probe::kFound,
-                 {kEditorMissing, "enable Command1"}},
+                 {kEditorMissing, "enable Command1",
+                  std::string("description: ") + kEditorUnavailable}},
         LoadCase{"Neither", Probe::kNotFound, Probe::kNotFound,
-                 {kEditorMissing, kEngineMissing}},
+                 {kEditorMissing, kEngineMissing,
+                  std::string("description: ") + kEditorUnavailable + " " +
+                      kEngineUnavailable}},
         // Failing to look enables the button; a click then says why.
         LoadCase{"FailedTestEnablesItsButtonOnly", Probe::kFailed,
-                 Probe::kNotFound, {"enable Command2", kEngineMissing}}),
+                 Probe::kNotFound,
+                 {"enable Command2", kEngineMissing,
+                  std::string("description: ") + kEngineUnavailable}}),
     [](const testing::TestParamInfo<LoadCase>& info) {
       return std::string(info.param.name);
     });
 
 TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
   recorder_.start_failure = RuntimeError("Could not start \"distr/eduke32.exe\"",
-                                         "No such file or directory");
+                                         "No such file or directory", "Restore it.");
   form_.Click(ControlId::kCommand1);
   EXPECT_EQ(requests_, (std::vector<std::string>{
                            "message: Could not start \"distr/eduke32.exe\": "
-                           "No such file or directory",
+                           "No such file or directory.\n\nRestore it.",
                            "end after error"}));
 }
 
@@ -157,9 +173,11 @@ TEST_P(ToolClicks, StartTheToolWithTheLineAsItIsOrSayWhyNot) {
 
 const char kFire[] = "\xf0\x9f\x94\xa5";  // Beyond U+FFFF: two code units.
 
+const char kEngine[] = "message: Could not start the game engine \"/games/ashveil/distr/eduke32.exe\": ";
+const char kEditor[] = "message: Could not start the map editor \"/games/ashveil/distr/mapster32.exe\": ";
 const char kOneTooMany[] =
     "the command line is 32,767 characters long, and Windows takes at most "
-    "32,766; shorten the parameter line by 1 character";
+    "32,766.\n\nShorten the parameter line by 1 character.";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ToolClicks,
@@ -183,10 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolClickCase{"OneMoreIsRefused",
                       ControlId::kCommand1,
                       std::string(32749, 'x'),
-                      {std::string("message: Could not start "
-                                   "\"distr/eduke32.exe\": ") +
-                           kOneTooMany,
-                       "end after error"}},
+                      {std::string(kEngine) + kOneTooMany, "end after error"}},
         // The ellipsis is three bytes in UTF-8 and one code unit in UTF-16.
         ToolClickCase{"ThreeByteCharactersCountOnce", ControlId::kCommand1,
                       std::string(32745, 'x') +
@@ -195,17 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
         ToolClickCase{"CharactersBeyondTheBasicPlaneCountTwice",
                       ControlId::kCommand1,
                       std::string(32747, 'x') + kFire,
-                      {std::string("message: Could not start "
-                                   "\"distr/eduke32.exe\": ") +
-                           kOneTooMany,
-                       "end after error"}},
+                      {std::string(kEngine) + kOneTooMany, "end after error"}},
         ToolClickCase{"FarTooLongSaysByHowMuch",
                       ControlId::kCommand1,
                       std::string(100000, 'x'),
-                      {"message: Could not start \"distr/eduke32.exe\": the "
-                       "command line is 100,018 characters long, and Windows "
-                       "takes at most 32,766; shorten the parameter line by "
-                       "67,252 characters",
+                      {std::string(kEngine) +
+                           "the command line is 100,018 characters long, and Windows "
+                           "takes at most 32,766.\n\nShorten the parameter line by "
+                           "67,252 characters.",
                        "end after error"}},
         // The editor's prefix is two characters longer: the longest line it
         // takes is two shorter, and a line the engine takes is one too many.
@@ -214,10 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolClickCase{"TheEditorsLongerPrefixCountsToo",
                       ControlId::kCommand2,
                       std::string(32747, 'x'),
-                      {std::string("message: Could not start "
-                                   "\"distr/mapster32.exe\": ") +
-                           kOneTooMany,
-                       "end after error"}}),
+                      {std::string(kEditor) + kOneTooMany, "end after error"}}),
     [](const testing::TestParamInfo<ToolClickCase>& info) {
       return std::string(info.param.name);
     });
@@ -249,13 +258,13 @@ TEST_F(FormControllerTest, OpenSiteIsThePublicWayToTheShell) {
 TEST_F(FormControllerTest, AShellThatCannotBeBoundIsShownThenTheEnd) {
   FormSeams seams = Seams();
   seams.bind_shell = []() -> ShellExecuteFunction {
-    throw RuntimeError("Could not open the web page", "no shell");
+    throw RuntimeError("Could not open the web page", "no shell", "Install one.");
   };
   Form1 form(view_, seams);
   form.Click(ControlId::kCommand5);
   EXPECT_EQ(requests_,
             (std::vector<std::string>{
-                "message: Could not open the web page: no shell",
+                "message: Could not open the web page: no shell.\n\nInstall one.",
                 "end after error"}));
 }
 
@@ -270,10 +279,10 @@ TEST_F(FormControllerTest, ControlsWithoutAnActionDoNothing) {
 
 TEST_F(FormControllerTest, AStepThatFailsUnderGuardIsShownThenTheEnd) {
   form_.Guarded([] {
-    throw RuntimeError("Could not create the window", "no display");
+    throw RuntimeError("Could not create the window", "no display", "Try again.");
   });
   EXPECT_EQ(requests_, (std::vector<std::string>{
-                          "message: Could not create the window: no display",
+                          "message: Could not create the window: no display.\n\nTry again.",
                           "end after error"}));
 }
 
@@ -293,7 +302,7 @@ TEST(ActionTable, EveryButtonHasOneActionAndNothingElseHasOne) {
   }
 }
 
-TEST(RunTimeErrorText, SaysWhatFailedAndWhy) {
+TEST(RunTimeErrorText, SaysWhatFailedWhyAndWhatToDo) {
   const auto text_of = [](auto thrown) {
     try {
       throw thrown;
@@ -301,12 +310,21 @@ TEST(RunTimeErrorText, SaysWhatFailedAndWhy) {
       return RunTimeErrorText(std::current_exception());
     }
   };
-  EXPECT_EQ(text_of(RuntimeError("Could not start \"distr/eduke32.exe\"",
-                                 "No such file or directory")),
-            "Could not start \"distr/eduke32.exe\": No such file or directory");
-  EXPECT_EQ(text_of(std::logic_error("oops")), "Unexpected error: oops");
-  EXPECT_EQ(text_of(std::bad_alloc()), "Out of memory");
-  EXPECT_EQ(text_of(42), "Unexpected error");
+  EXPECT_EQ(text_of(RuntimeError("Could not start \"/g/distr/eduke32.exe\"",
+                                 "No such file or directory", "Put it back.")),
+            "Could not start \"/g/distr/eduke32.exe\": No such file or directory.\n\n"
+            "Put it back.");
+  // The system's words may bring their own full stop.
+  EXPECT_EQ(text_of(RuntimeError("Could not start \"C:\\g\\distr\\eduke32.exe\"",
+                                 "File not found.", "Put it back.")),
+            "Could not start \"C:\\g\\distr\\eduke32.exe\": File not found.\n\n"
+            "Put it back.");
+  EXPECT_EQ(text_of(std::logic_error("oops")),
+            "Unexpected error: oops.\n\nStart the launcher again.");
+  EXPECT_EQ(text_of(std::bad_alloc()),
+            "Could not go on: the launcher ran out of memory.\n\n"
+            "Close some other programs, then start the launcher again.");
+  EXPECT_EQ(text_of(42), "Unexpected error: of an unknown kind.\n\nStart the launcher again.");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class OpenSiteTest : public testing::Test {
   ShellBinder NoShell() {
     return [this]() -> ShellExecuteFunction {
       ++binds_;
-      throw RuntimeError("Could not open the web page", "no shell");
+      throw RuntimeError("Could not open the web page", "no shell", "Install one.");
     };
   }
 

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "base/file_system.h"
 #include "base/runtime_error.h"
+#include "app/actions.h"
 #include "launch/tool_command.h"
 #include "tests/probe_cases.h"
 #include "tests/stand_in/record.h"
@@ -130,7 +133,7 @@ class StartProcessTest : public testing::Test {
   ToolCommand EngineStart(const std::string& line) const {
     return {(game_.path() / "distr" / "eduke32.exe").string(),
             "distr\\eduke32.exe " + line, game_.path().string(),
-            kNormalFocusWindowStyle};
+            kNormalFocusWindowStyle, "the game engine"};
   }
 
   // The stand-in's record, once it has appeared; an empty one when none
@@ -195,40 +198,57 @@ TEST_F(StartProcessTest, AWindowsProgramStartsThroughWineFoundOnPath) {
   EXPECT_EQ(record.Get("sid"), record.Get("pid"));
 }
 
-TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheReasonInPlainWords) {
-  const fs::path distr = game_.path() / "distr";
-  std::ofstream(distr / "plain.exe") << "no x bit";
-  std::ofstream(distr / "script.exe") << "echo no interpreter line\n";
-  fs::permissions(distr / "script.exe", fs::perms::owner_all);
-  std::ofstream(distr / "windows.exe") << "MZ" << std::string(64, '\0');
-  fs::create_directory(distr / "folder.exe");
-  const std::string empty_bin = (elsewhere_.path() / "empty-bin").string();
+class StartFailureTest : public StartProcessTest,
+                         public testing::WithParamInterface<StartFailureCase> {};
+
+// The shared table's Linux messages (tests/start_failure.h), from a start
+// as a click makes it.
+TEST_P(StartFailureTest, NamesTheToolAndItsPathGivesTheReasonAndWhatToDo) {
+  const StartFailureCase& c = GetParam();
+  const fs::path engine = game_.path() / "distr" / "eduke32.exe";
+  BreakTool(c.tool, engine);
+  // A PATH without wine.
+  const fs::path empty_bin = elsewhere_.path() / "empty-bin";
   fs::create_directory(empty_bin);
   setenv("PATH", empty_bin.c_str(), 1);
-  const auto start = [&](const std::string& name) {
-    return StartFailure({(distr / name).string(), "distr\\" + name + " -x",
-                         game_.path().string(), kNormalFocusWindowStyle});
-  };
-  EXPECT_EQ(start("mapster32.exe"),
-            "Could not start \"distr/mapster32.exe\": No such file or directory");
-  EXPECT_EQ(start("plain.exe"),
-            "Could not start \"distr/plain.exe\": the file is not marked as "
-            "executable, or may not be run from its folder (Permission denied)");
-  EXPECT_EQ(start("script.exe"),
-            "Could not start \"distr/script.exe\": the file is not a program "
-            "this system can run (Exec format error)");
-  EXPECT_EQ(start("folder.exe"),
-            "Could not start \"distr/folder.exe\": the file is not marked as "
-            "executable, or may not be run from its folder (Permission denied)");
-  EXPECT_EQ(start("windows.exe"),
-            "Could not start \"distr/windows.exe\": it is a Windows program, "
-            "and Wine is not installed (Debian, Ubuntu: sudo apt install wine)");
+  const std::string system = c.linux_errno != 0 ? std::strerror(c.linux_errno) : "";
+  EXPECT_EQ(StartFailure(BuildToolCommand(kGameEngine, game_.path().string(), "/", "-x")),
+            FilledIn(c.linux_message, engine.string(), system));
+  EXPECT_FALSE(fs::exists(record_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenEngine, StartFailureTest,
+    testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::linux_message)),
+    [](const testing::TestParamInfo<StartFailureCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(StartProcessTest, TheChmodCommandQuotesThePathForTheShell) {
+  // A folder whose name a shell would split, expand or end a quote in.
+  const fs::path odd = game_.path() / "it's $HOME & more";
+  fs::create_directories(odd / "distr");
+  const fs::path engine = odd / "distr" / "eduke32.exe";
+  BreakTool(BrokenTool::kPlainFile, engine);
+  const std::string message =
+      StartFailure(BuildToolCommand(kGameEngine, odd.string(), "/", ""));
+  const std::string quoted = "'" + game_.path().string() + "/it'\\''s $HOME & more/distr/eduke32.exe'";
+  EXPECT_NE(message.find("\nchmod +x " + quoted), std::string::npos) << message;
+  // The shell hands exactly the path to chmod.
+  const std::string listed = (elsewhere_.path() / "listed").string();
+  ASSERT_EQ(std::system(("printf '%s' " + quoted + " > '" + listed + "'").c_str()), 0);
+  std::ifstream in(listed);
+  std::string received((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(received, engine.string());
 }
 
 TEST_F(StartProcessTest, ANulInAnArgumentIsRefusedNotCut) {
-  EXPECT_EQ(StartFailure(EngineStart(std::string("-a b\0c d", 8))),
-            "Could not start \"distr/eduke32.exe\": an argument holds a NUL "
-            "character, which no program can receive");
+  EXPECT_EQ(StartFailure(BuildToolCommand(kGameEngine, game_.path().string(), "/",
+                                          std::string("-a b\0c d", 8))),
+            "Could not start the game engine \"" +
+                (game_.path() / "distr" / "eduke32.exe").string() +
+                "\": an argument holds a NUL character, which no program can "
+                "receive.\n\nRemove it from the parameter line.");
   EXPECT_FALSE(fs::exists(record_));
 }
 

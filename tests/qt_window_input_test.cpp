@@ -203,7 +203,9 @@ struct MessageBoxReader {
       if (box == nullptr) return;
       ++shown;
       title = box->windowTitle().toStdString();
-      text = box->text().toStdString();
+      // The box breaks its lines within one paragraph; read as written.
+      text = box->text().replace(QChar(QChar::LineSeparator), QLatin1Char('\n')).toStdString();
+      plain_text = box->textFormat() == Qt::PlainText;
       icon = box->icon();
       QTest::keyClick(box, Qt::Key_Return);
     });
@@ -214,6 +216,7 @@ struct MessageBoxReader {
   int shown = 0;
   std::string title;
   std::string text;
+  bool plain_text = false;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
@@ -230,11 +233,13 @@ TEST_F(WindowPaste, ALineOfAnyLengthIsKeptAndTheClickSaysItIsTooLong) {
   EXPECT_EQ(reader.shown, 1);
   EXPECT_EQ(reader.title, "Ashveil Launcher");
   EXPECT_EQ(reader.icon, QMessageBox::Critical);
+  // Shown as it is: a path's "<" or "&" is no markup.
+  EXPECT_TRUE(reader.plain_text);
   // 18 characters of prefix and 40,000 of line.
   EXPECT_EQ(reader.text,
-            "Could not start \"distr/eduke32.exe\": the command line is "
-            "40,018 characters long, and Windows takes at most 32,766; "
-            "shorten the parameter line by 7,252 characters");
+            "Could not start the game engine \"/games/ashveil/distr/eduke32.exe\": "
+            "the command line is 40,018 characters long, and Windows takes at most "
+            "32,766.\n\nShorten the parameter line by 7,252 characters.");
   EXPECT_EQ(requests_, (std::vector<std::string>{"end after error"}));
 }
 
@@ -305,18 +310,17 @@ TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
   };
   EXPECT_EQ(state(ControlId::kCommand1), c.play);
   EXPECT_EQ(state(ControlId::kCommand2), c.mapster);
-  // A button left off says what it looked for; one that is on says nothing.
+  // A button left off says what it looked for and where, in full; one
+  // that is on says nothing.
   const auto tip = [&](ControlId id) {
     return window.control(id)->toolTip().toStdString();
   };
   EXPECT_EQ(tip(ControlId::kCommand2),
             c.mapster == Button::kEnabled
                 ? ""
-                : "distr/mapster32.exe was not found beside the launcher");
+                : "mapster32.exe was not found in " + root + "/distr");
   EXPECT_EQ(tip(ControlId::kCommand1),
-            c.play == Button::kEnabled
-                ? ""
-                : "distr/eduke32.exe was not found beside the launcher");
+            c.play == Button::kEnabled ? "" : "eduke32.exe was not found in " + root + "/distr");
   // The other buttons are always there for the player.
   for (ControlId id :
        {ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5}) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "tests/focus_mark.h"
 #include "tests/qt_window_fixture.h"
 
 namespace ashveil {
@@ -104,61 +106,81 @@ TEST_F(WindowTest, NoButtonIsTheDefaultAndEachClicksOnEnter) {
   }
 }
 
-// Runs at the screen's own density too (see tests/CMakeLists.txt): the
-// layout is in device-independent pixels, the banner in real ones.
-TEST_F(WindowTest, BannerSitsTopLeftUnscaledOnBlackWithWhiteCreditOverIt) {
-  QImage banner(QStringLiteral(":/ashveil/banner.bmp"));
-  ASSERT_EQ(banner.size(), QSize(380, 100));
-  form_.form().Load();
-  QWidget* box = form_.control(ControlId::kPicture1);
-  const int ratio = qRound(box->devicePixelRatioF());
-  if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
-    ASSERT_EQ(ratio, std::atoi(scale));
-  }
-  const QImage shot =
-      box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  if (const char* keep = std::getenv("ASHVEIL_KEEP_BANNER_SHOT")) shot.save(keep);
-  // The box scales with the screen, in real pixels...
-  ASSERT_EQ(shot.size(), QSize(385, 105) * ratio);
-  // ...while the banner keeps its own size: away from the label, the box
-  // shows the banner pixel for pixel from its top-left corner.
-  for (const QPoint p : {QPoint(0, 0), QPoint(379, 99), QPoint(100, 50),
-                         QPoint(0, 99), QPoint(200, 30)}) {
-    EXPECT_EQ(shot.pixel(p), banner.pixel(p)) << p.x() << "," << p.y();
-  }
-  // What the banner leaves free, right and bottom, is black.
-  for (const QPoint p : {QPoint(380, 0), QPoint(0, 100), QPoint(379, 100),
-                         QPoint(shot.width() - 1, shot.height() - 1),
-                         QPoint(200, shot.height() - 1)}) {
-    EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::black)) << p.x() << "," << p.y();
-  }
-  // Inside the label's rectangle some pixels are the white of its text
-  // and, where the banner lies behind it, others are still the banner's:
-  // the label paints no background.
-  const QRect label = form_.control(ControlId::kLabel1)->geometry();
-  int white = 0;
-  int banner_through = 0;
-  for (int y = label.top() * ratio; y <= label.bottom() * ratio; ++y) {
-    for (int x = label.left() * ratio; x < label.right() * ratio; ++x) {
-      const QColor colour(shot.pixel(x, y));
-      // Anti-aliased glyphs: count the pixels that are nearly white.
-      if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) {
-        ++white;
-      }
-      if (banner.valid(x, y) && shot.pixel(x, y) == banner.pixel(x, y)) {
-        ++banner_through;
-      }
-    }
-  }
-  EXPECT_GT(white, 20);
-  if (ratio == 1) {
-    EXPECT_GT(banner_through, 500);
-  }
-}
-
 // What `widget` shows, pixel for pixel, in real pixels.
 QImage Shot(QWidget* widget) {
   return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The banner as the generator drew it for a screen of `ratio` real pixels
+// per layout pixel, read from the artwork folder rather than from the
+// program: the bitmap at 1, the render of that scale elsewhere.
+QImage GeneratorsRender(qreal ratio) {
+  const std::pair<qreal, const char*> renders[] = {
+      {1.0, "banner.bmp"}, {1.5, "banner-150.png"}, {2.0, "banner-200.png"}};
+  for (const auto& [scale, name] : renders) {
+    if (qFuzzyCompare(ratio, scale)) {
+      return QImage(QStringLiteral(ASHVEIL_ASSETS_DIR "/") + QLatin1String(name))
+          .convertToFormat(QImage::Format_RGB32);
+    }
+  }
+  return QImage();
+}
+
+// Runs at 1, 1.5 and 2 real pixels per layout pixel (see
+// tests/CMakeLists.txt): the banner fills 380 by 100 of the layout from the
+// box's corner, pixel for pixel the generator's render for that density,
+// with the white credit over it and black where it leaves the box free.
+TEST_F(WindowTest, BannerFillsItsPlaceWithTheRenderForTheDensity) {
+  form_.form().Load();
+  QWidget* box = form_.control(ControlId::kPicture1);
+  const qreal ratio = box->devicePixelRatioF();
+  if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
+    ASSERT_EQ(ratio, std::atof(scale));
+  }
+  const QImage render = GeneratorsRender(ratio);
+  ASSERT_FALSE(render.isNull()) << "no render for a pixel ratio of " << ratio;
+  ASSERT_EQ(render.size(), QSize(qRound(380 * ratio), qRound(100 * ratio)));
+  const QImage shot = Shot(box);
+  if (const char* keep = std::getenv("ASHVEIL_KEEP_BANNER_SHOT")) shot.save(keep);
+  // The box scales with the screen, in real pixels.
+  ASSERT_GE(shot.width(), qFloor(385 * ratio));
+  ASSERT_GE(shot.height(), qFloor(105 * ratio));
+  // Outside the credit's rectangle (a pixel wider for its smoothed edges),
+  // every pixel of the picture is the render's.
+  const QRect label = form_.control(ControlId::kLabel1)->geometry();
+  const QRect credit(qFloor((label.left() - 1) * ratio), qFloor((label.top() - 1) * ratio),
+                     qCeil((label.width() + 2) * ratio), qCeil((label.height() + 2) * ratio));
+  int differing = 0;
+  QPoint first_difference;
+  for (int y = 0; y < render.height(); ++y) {
+    for (int x = 0; x < render.width(); ++x) {
+      if (credit.contains(x, y) || shot.pixel(x, y) == render.pixel(x, y)) continue;
+      if (differing++ == 0) first_difference = QPoint(x, y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "pixels differ from the render, the first at "
+                          << first_difference.x() << "," << first_difference.y();
+  // What the picture leaves free, right and bottom, is black.
+  for (const QPoint p : {QPoint(render.width(), 0), QPoint(0, render.height()),
+                         QPoint(render.width() - 1, render.height()),
+                         QPoint(shot.width() - 1, shot.height() - 1),
+                         QPoint(render.width() / 2, shot.height() - 1)}) {
+    EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::black)) << p.x() << "," << p.y();
+  }
+  // Inside the label's rectangle some pixels are the white of its text
+  // and others are still the render's: the label paints no background.
+  int white = 0;
+  int render_through = 0;
+  for (int y = credit.top(); y <= credit.bottom() && y < render.height(); ++y) {
+    for (int x = credit.left(); x <= credit.right() && x < render.width(); ++x) {
+      const QColor colour(shot.pixel(x, y));
+      // Anti-aliased glyphs: count the pixels that are nearly white.
+      if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) ++white;
+      if (shot.pixel(x, y) == render.pixel(x, y)) ++render_through;
+    }
+  }
+  EXPECT_GT(white, 20 * ratio * ratio);
+  EXPECT_GT(render_through, 500 * ratio * ratio);
 }
 
 std::string DensityTrace(const QWidget* widget) {
@@ -275,32 +297,7 @@ TEST_F(WindowTest, TabVisitsEnabledToolButtonsInOrder) {
                                       "Command5", "Picture1"}));
 }
 
-// How many pixels of `a` and `b` differ, and how many of those lie within
-// `ring` pixels of the edge.
-struct Difference {
-  int all = 0;
-  int near_edge = 0;
-  bool top = false, bottom = false, left = false, right = false;
-};
-
-Difference Compare(const QImage& a, const QImage& b, int ring) {
-  Difference d;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if (a.pixel(x, y) == b.pixel(x, y)) continue;
-      ++d.all;
-      d.top |= y < ring;
-      d.bottom |= y >= a.height() - ring;
-      d.left |= x < ring;
-      d.right |= x >= a.width() - ring;
-      d.near_edge += y < ring || y >= a.height() - ring || x < ring ||
-                     x >= a.width() - ring;
-    }
-  }
-  return d;
-}
-
-TEST_F(WindowTest, BannerShowsAFocusMarkOnlyWhenTheKeyboardBringsTheFocus) {
+TEST_F(WindowTest, TheBannersFocusMarkShowsOnlyWhenTheKeyboardBringsTheFocus) {
   ShowAndActivate();
   QWidget* box = form_.control(ControlId::kPicture1);
   ASSERT_EQ(QApplication::focusWidget(), box);
@@ -312,52 +309,63 @@ TEST_F(WindowTest, BannerShowsAFocusMarkOnlyWhenTheKeyboardBringsTheFocus) {
   EXPECT_EQ(at_start, without_focus);
   QTest::keyClick(Line(), Qt::Key_Backtab);
   ASSERT_EQ(QApplication::focusWidget(), box);
-  const QImage by_keyboard = Shot(box);
-  // The mark runs round all four sides, close to the edge, and leaves the
-  // banner and the credit inside it as they were.
-  const int ring = qCeil(3 * box->devicePixelRatioF());
-  const Difference d = Compare(without_focus, by_keyboard, ring);
-  EXPECT_GT(d.all, 0) << "no focus mark";
-  EXPECT_EQ(d.near_edge, d.all) << "the mark reaches into the banner";
-  EXPECT_TRUE(d.top && d.bottom && d.left && d.right);
-  EXPECT_EQ(QColor(by_keyboard.pixel(0, by_keyboard.height() / 2)),
-            box->palette().color(QPalette::Highlight));
+  EXPECT_NE(Shot(box), without_focus) << "no focus mark";
   // Leaving by keyboard takes the mark away again.
   QTest::keyClick(box, Qt::Key_Tab);
   EXPECT_EQ(Shot(box), without_focus);
 }
 
-TEST_F(WindowTest, EveryOtherControlShowsAFocusMarkWhenTabReachesIt) {
+// Runs at 1 and 2 real pixels per layout pixel (see tests/CMakeLists.txt).
+// Every control that takes the focus shows a mark when Tab brings it
+// there: all round its edge, two layout pixels wide at least, and at 3:1
+// or more against the pixels on either side of it (tests/focus_mark.h).
+TEST_F(WindowTest, TheFocusMarkOfEachControlStandsOutFromWhatSurroundsIt) {
   Button(ControlId::kCommand1)->setEnabled(true);
   Button(ControlId::kCommand2)->setEnabled(true);
   ShowAndActivate();
-  for (ControlId id : {ControlId::kText1, ControlId::kCommand1,
-                       ControlId::kCommand2, ControlId::kCommand3,
-                       ControlId::kCommand4, ControlId::kCommand5}) {
-    QWidget* widget = form_.control(id);
-    SCOPED_TRACE(GetControl(id).name);
-    const QImage without_focus = Shot(widget);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  const qreal ratio = form_.devicePixelRatioF();
+  // From the banner on, as Tab goes, and round to the banner again.
+  const std::vector<ControlId> order = {
+      ControlId::kPicture1, ControlId::kText1,    ControlId::kCommand1, ControlId::kCommand2,
+      ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5, ControlId::kPicture1};
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    QWidget* widget = form_.control(order[i]);
+    SCOPED_TRACE(GetControl(order[i]).name);
     ASSERT_EQ(QApplication::focusWidget(), widget);
-    // More than a text cursor or a selection: a mark along at least half
-    // of the control's outline, the two outermost pixels.
-    const QImage with_focus = Shot(widget);
-    const int ring = qCeil(2 * widget->devicePixelRatioF());
-    const Difference d = Compare(without_focus, with_focus, ring);
-    EXPECT_GE(d.near_edge, (with_focus.width() + with_focus.height()) * ring)
-        << d.near_edge << " of " << d.all << " pixels differ near the edge";
+    const QImage with = Shot(&form_);
+    QTest::keyClick(widget, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form_.control(order[i + 1]));
+    const QImage without = Shot(&form_);
+    const auto pixels = [](const QImage& shot) {
+      return [&shot](int x, int y) { return static_cast<std::uint32_t>(shot.pixel(x, y)) & 0xFFFFFFu; };
+    };
+    const QRect place = widget->geometry();
+
+    for (const focus_mark::Crossing& crossing : focus_mark::CrossTheMark(
+             pixels(with), pixels(without), qRound(place.left() * ratio),
+             qRound(place.top() * ratio), qRound(place.width() * ratio),
+             qRound(place.height() * ratio), qRound(3 * ratio))) {
+      SCOPED_TRACE(crossing.where);
+      ASSERT_TRUE(crossing.found) << "no mark";
+      EXPECT_EQ(crossing.depth, 0) << "the mark does not lie along the edge";
+      EXPECT_GE(crossing.width, qRound(2 * ratio));
+      EXPECT_GE(crossing.outside, 3.0);
+      EXPECT_GE(crossing.inside, 3.0);
+    }
   }
 }
 
-TEST_F(WindowTest, ADisabledToolButtonNamesTheFileItLookedForInItsToolTip) {
+TEST_F(WindowTest, ADisabledToolButtonNamesTheFileAndTheFolderInItsToolTip) {
   // The recorder's folder is /games/ashveil, which holds neither tool.
   form_.form().Load();
   ShowAndActivate();
   const std::pair<ControlId, QString> cases[] = {
       {ControlId::kCommand2,
-       QStringLiteral("distr/mapster32.exe was not found beside the launcher")},
+       QStringLiteral("mapster32.exe was not found in /games/ashveil/distr")},
       {ControlId::kCommand1,
-       QStringLiteral("distr/eduke32.exe was not found beside the launcher")},
+       QStringLiteral("eduke32.exe was not found in /games/ashveil/distr")},
   };
   for (const auto& [id, tip] : cases) {
     QPushButton* button = Button(id);

@@ -1,12 +1,160 @@
 #ifndef ASHVEIL_TESTS_START_FAILURE_H_
 #define ASHVEIL_TESTS_START_FAILURE_H_
 
+// What a click on "Play Ashveil" meets when the engine's file is broken,
+// and what the player is then told on each system: one table for every
+// test that starts the engine for real and reads the message (the platform
+// tests on both systems, the real window under X and under Wine), so that
+// the builds' messages cannot drift apart. Each message names the tool and
+// the full path it tried, gives the system's reason and one thing to do.
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/runtime_error.h"
 #include "launch/tool_command.h"
 
 namespace ashveil {
+
+// What lies at distr/eduke32.exe when the button is clicked. The button
+// was enabled for a working engine; the file is broken after the start.
+enum class BrokenTool {
+  kMissing,           // Removed.
+  kPlainFile,         // A few words of text, not marked as executable.
+  kMarkedTextFile,    // The same text, marked as executable.
+  kFolder,            // A folder bearing the engine's name.
+  kLinkLoop,          // A symbolic link to itself.
+  kWindowsProgram,    // A file that begins with "MZ", and no wine on PATH.
+};
+
+struct StartFailureCase {
+  const char* name;
+  BrokenTool tool;
+  // The whole message on each system, or null where the case does not
+  // arise there. "{path}" stands for the full path of the engine's file,
+  // "{system}" for the system's own words for the error named beside it
+  // (strerror on Linux; FormatMessage on Windows, inserts filled with the
+  // path and without its final full stop).
+  int linux_errno;
+  const char* linux_message;
+  unsigned long windows_error;
+  const char* windows_message;
+};
+
+inline void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
+
+// Windows' error numbers, spelt out: this header is read on both systems.
+inline constexpr unsigned long kWindowsFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
+inline constexpr unsigned long kWindowsInvalidHandle = 6;    // ERROR_INVALID_HANDLE
+inline constexpr unsigned long kWindowsBadExeFormat = 193;   // ERROR_BAD_EXE_FORMAT
+
+inline const std::vector<StartFailureCase>& StartFailureCases() {
+  static const std::vector<StartFailureCase> cases = {
+      {"Missing", BrokenTool::kMissing,
+       2 /* ENOENT */,
+       "Could not start the game engine \"{path}\": the file is not there ({system}).\n\n"
+       "Restore the game's files, for example by installing the game again.",
+       kWindowsFileNotFound,
+       "Could not start the game engine \"{path}\": the file is not there ({system}).\n\n"
+       "Restore the game's files, for example by installing the game again."},
+      {"PlainFile", BrokenTool::kPlainFile,
+       13 /* EACCES */,
+       "Could not start the game engine \"{path}\": the file is not marked as executable "
+       "({system}).\n\n"
+       "To mark it as a program, run this in a terminal:\n"
+       "chmod +x '{path}'",
+       kWindowsBadExeFormat,
+       "Could not start the game engine \"{path}\": the file is not a program Windows can run "
+       "({system}).\n\n"
+       "It may be damaged or made for another system. Restore the game's files, for example "
+       "by installing the game again."},
+      // Windows marks nothing as executable: this is the plain file there.
+      {"MarkedTextFile", BrokenTool::kMarkedTextFile,
+       8 /* ENOEXEC */,
+       "Could not start the game engine \"{path}\": the file is not a program this system can "
+       "run ({system}).\n\n"
+       "It may be damaged or made for another system. Restore the game's files, for example "
+       "by installing the game again.",
+       0, nullptr},
+      // Wine answers a folder with "invalid handle", Windows with "access
+      // denied"; either way the launcher sees the folder for what it is.
+      {"Folder", BrokenTool::kFolder,
+       13 /* EACCES */,
+       "Could not start the game engine \"{path}\": it is a folder, not a program ({system}).\n\n"
+       "Restore the game's files, for example by installing the game again.",
+       kWindowsInvalidHandle,
+       "Could not start the game engine \"{path}\": it is a folder, not a program ({system}).\n\n"
+       "Restore the game's files, for example by installing the game again."},
+      {"LinkLoop", BrokenTool::kLinkLoop,
+       40 /* ELOOP */,
+       "Could not start the game engine \"{path}\": {system}.\n\n"
+       "Restore the game's files, for example by installing the game again.",
+       0, nullptr},
+      {"WindowsProgramWithoutWine", BrokenTool::kWindowsProgram,
+       0,
+       "Could not start the game engine \"{path}\": it is a Windows program, and Wine is not "
+       "installed.\n\n"
+       "Install Wine (Debian, Ubuntu: sudo apt install wine).",
+       0, nullptr},
+  };
+  return cases;
+}
+
+// The cases that arise on one system: whose message for it is not null.
+inline std::vector<StartFailureCase> StartFailureCasesWith(
+    const char* StartFailureCase::*message) {
+  std::vector<StartFailureCase> cases;
+  for (const StartFailureCase& c : StartFailureCases()) {
+    if (c.*message != nullptr) cases.push_back(c);
+  }
+  return cases;
+}
+
+// Puts `tool` at `path`, in place of whatever lies there.
+inline void BreakTool(BrokenTool tool, const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  fs::remove_all(path);
+  switch (tool) {
+    case BrokenTool::kMissing:
+      break;
+    case BrokenTool::kPlainFile:
+      std::ofstream(path) << "not a program\n";
+      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+      break;
+    case BrokenTool::kMarkedTextFile:
+      // No "#!" line: no interpreter takes it either.
+      std::ofstream(path) << "not a program\n";
+      fs::permissions(path, fs::perms::owner_all);
+      break;
+    case BrokenTool::kFolder:
+      fs::create_directory(path);
+      break;
+    case BrokenTool::kLinkLoop:
+      fs::create_symlink(path.filename(), path);
+      break;
+    case BrokenTool::kWindowsProgram:
+      std::ofstream(path, std::ios::binary) << "MZ" << std::string(64, '\0');
+      break;
+  }
+}
+
+// `message` with "{path}" and "{system}" put in.
+inline std::string FilledIn(std::string message, const std::string& path,
+                            const std::string& system) {
+  for (const auto& [mark, text] : {std::pair<std::string, std::string>{"{path}", path},
+                                   {"{system}", system}}) {
+    for (std::size_t at = message.find(mark); at != std::string::npos;
+         at = message.find(mark, at + text.size())) {
+      message.replace(at, mark.size(), text);
+    }
+  }
+  return message;
+}
 
 // Starts `start` for real and returns what the player would be told about
 // it, or "started" when the start worked.

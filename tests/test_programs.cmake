@@ -56,7 +56,6 @@ function(ashveil_add_test name)
     add_dependencies(${name} ${arg_DEPENDS})
   endif()
 
-  set(discovery "")
   set(properties ${arg_PROPERTIES})
   if(WIN32)
     # The Windows programs run through Wine, which CMake's GoogleTest
@@ -70,11 +69,6 @@ function(ashveil_add_test name)
       "${CMAKE_COMMAND}" -E env --unset=BROWSER
       ${ashveil_wine_environment} ${arg_ENVIRONMENT}
       "${ashveil_run_in_wine}" run)
-    set(arg_PREFIX "${name}.${arg_PREFIX}")
-    # Listing takes Wine a while, the first time in a new prefix.
-    set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 600)
-    list(APPEND properties
-      FIXTURES_REQUIRED windows_wine RESOURCE_LOCK windows_wine TIMEOUT 300)
   else()
     if(arg_ENVIRONMENT)
       list(LENGTH arg_ENVIRONMENT count)
@@ -101,10 +95,41 @@ function(ashveil_add_test name)
       endif()
     endif()
   endif()
+  ashveil_register_cases(${name} "${arg_PREFIX}" "" ${properties})
+endfunction()
+
+# ashveil_test_again(<name> <prefix> CASES <gtest filter> ENVIRONMENT <VAR=value>)
+#
+# Registers the cases of the test program <name> that the filter picks once
+# more, with <prefix> after the program's own in their ctest names and one
+# more environment variable set for them: the same cases under another
+# setting, e.g. another screen density.
+function(ashveil_test_again name prefix)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "CASES;ENVIRONMENT" "")
+  ashveil_register_cases(${name} "${prefix}" "${arg_CASES}"
+    ENVIRONMENT "${arg_ENVIRONMENT}")
+endfunction()
+
+# Lists the cases of <name> (those of <filter> if it is not empty) when
+# ctest starts and registers each as a ctest entry, with the test
+# properties that follow.
+function(ashveil_register_cases name prefix filter)
+  set(properties ${ARGN})
+  set(discovery "")
+  if(WIN32)
+    set(prefix "${name}.${prefix}")
+    # Listing takes Wine a while, the first time in a new prefix.
+    set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 600)
+    list(APPEND properties
+      FIXTURES_REQUIRED windows_wine RESOURCE_LOCK windows_wine TIMEOUT 300)
+  endif()
+  if(filter)
+    list(APPEND discovery TEST_FILTER "${filter}")
+  endif()
   # The cases of a table are named in the source; NO_PRETTY_VALUES keeps
   # their raw bytes out of the ctest names.
   gtest_discover_tests(${name}
-    TEST_PREFIX "${ashveil_test_prefix}${arg_PREFIX}"
+    TEST_PREFIX "${ashveil_test_prefix}${prefix}"
     NO_PRETTY_VALUES
     ${discovery}
     PROPERTIES ${properties})

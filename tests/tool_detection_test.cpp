@@ -24,7 +24,7 @@ struct Script {
   DetectionSeams Seams() {
     DetectionSeams seams;
     seams.application_folder = [this] {
-      if (folder_throws) throw RuntimeError("folder", "cannot tell");
+      if (folder_throws) throw RuntimeError("folder", "cannot tell", "");
       return folder;
     };
     seams.probe_file = [this](const std::string& path) {

@@ -33,7 +33,8 @@ void InstallReaper() {
   // SA_RESTART keeps the event loop's system calls from failing with EINTR.
   action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
   if (sigaction(SIGCHLD, &action, nullptr) != 0) {
-    throw RuntimeError("Could not open the web page", std::strerror(errno));
+    throw RuntimeError("Could not open the web page", std::strerror(errno),
+                       "Start the launcher again.");
   }
 }
 
@@ -44,7 +45,8 @@ ShellExecuteFunction BindShellExecute() {
   if (opener.empty()) {
     throw RuntimeError("Could not open the web page",
                        "the program \"xdg-open\" was not found on the search "
-                       "path (PATH); install xdg-utils");
+                       "path (PATH)",
+                       "Install xdg-utils (Debian, Ubuntu: sudo apt install xdg-utils).");
   }
   InstallReaper();
   // Our stand-in for ShellExecuteA on a freedesktop system: hands the file
@@ -58,7 +60,7 @@ ShellExecuteFunction BindShellExecute() {
     // No shell: the address is one argument, byte for byte. A failure to
     // start the opener is not reported, like any other failure of the
     // shell to open an address.
-    const int error = Spawn({"xdg-open", opener, {opener, file}, std::string()});
+    const int error = Spawn({"\"" + opener + "\"", opener, {opener, file}, std::string()});
     // Answer as ShellExecuteA does: above 32 for success, 2 (file not
     // found) otherwise. The launcher ignores it either way.
     return reinterpret_cast<void*>(std::intptr_t{error == 0 ? 33 : 2});

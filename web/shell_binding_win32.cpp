@@ -14,6 +14,11 @@ static_assert(kShellShowNormal == SW_SHOWNORMAL,
 
 namespace {
 
+// shell32.dll is part of Windows itself.
+constexpr char kRepairWindows[] =
+    "Windows' own files may be damaged: let Windows repair them (as administrator: "
+    "sfc /scannow), then try again.";
+
 // The 8-bit shell function as shell32.dll exports it.
 using ShellExecuteAFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR,
                                                  LPCSTR, INT);
@@ -28,15 +33,19 @@ ShellExecuteFunction BindShellExecute() {
   // good for as long as the binding is kept.
   HMODULE shell = LoadLibraryA("shell32.dll");
   if (shell == nullptr) {
-    throw RuntimeError("Could not load \"shell32.dll\"",
-                       SystemErrorText(GetLastError()));
+    throw RuntimeError("Could not open the web page",
+                       "Windows' shell library \"shell32.dll\" could not be loaded (" +
+                           SystemErrorText(GetLastError()) + ")",
+                       kRepairWindows);
   }
   const FARPROC address = GetProcAddress(shell, "ShellExecuteA");
   if (address == nullptr) {
     const DWORD error = GetLastError();
     FreeLibrary(shell);
-    throw RuntimeError("Could not find \"ShellExecuteA\" in \"shell32.dll\"",
-                       SystemErrorText(error));
+    throw RuntimeError("Could not open the web page",
+                       "Windows' shell library \"shell32.dll\" has no \"ShellExecuteA\" (" +
+                           SystemErrorText(error) + ")",
+                       kRepairWindows);
   }
   const auto shell_execute = reinterpret_cast<ShellExecuteAFunction>(
       reinterpret_cast<void*>(address));

@@ -1,6 +1,7 @@
 #include "app/qt/launcher_window.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
@@ -11,13 +12,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOption>
 #include <QValidator>
 
 #include <algorithm>
 #include <limits>
 
+#include "app/banner.h"
 #include "launch/command_line.h"
 
 namespace ashveil {
@@ -103,10 +107,92 @@ QFont FittingFont(const QLabel& label) {
   return font;
 }
 
+// The focus mark (see kFocusRingTwips) along the inside of `rect`, in the
+// layout's pixels; `inner` is the colour of its inner half. Drawn without
+// smoothing, so that every pixel of it is one of its two colours.
+void DrawFocusRing(QPainter& painter, const QRect& rect, const QColor& inner) {
+  const FocusRingWidths widths = FocusRingAt(kReferenceDpi);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const auto band = [&](const QRect& edge, int width, const QColor& colour) {
+    painter.fillRect(QRect(edge.left(), edge.top(), edge.width(), width), colour);
+    painter.fillRect(QRect(edge.left(), edge.bottom() - width + 1, edge.width(), width), colour);
+    painter.fillRect(QRect(edge.left(), edge.top(), width, edge.height()), colour);
+    painter.fillRect(QRect(edge.right() - width + 1, edge.top(), width, edge.height()), colour);
+  };
+  band(rect, widths.outer, ToQt(kFocusRingLight));
+  band(rect.adjusted(widths.outer, widths.outer, -widths.outer, -widths.outer), widths.inner,
+       inner);
+  painter.restore();
+}
+
+// The window's buttons and parameter line as the desktop's style draws
+// them, with the launcher's focus mark in place of the style's own: shown
+// when the style would show its own, drawn so that it stands out.
+class FocusMarkStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element != CE_PushButton || !(option->state & State_HasFocus)) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (button == nullptr) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    // Qt makes a button that has the focus its window's default button
+    // for as long as it has it, and the style draws it so; the launcher
+    // has no default button, and the focus has a mark of its own.
+    QStyleOptionButton unfocused = *button;
+    unfocused.state &= ~State_HasFocus;
+    unfocused.features &= ~QStyleOptionButton::DefaultButton;
+    QProxyStyle::drawControl(element, &unfocused, painter, widget);
+    // A button shows where the focus is once the keyboard has moved it, as
+    // the styles have it.
+    if (option->state & State_KeyboardFocusChange) {
+      DrawFocusRing(*painter, option->rect, ToQt(kFocusRingDark));
+    }
+  }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_PanelLineEdit || !(option->state & State_HasFocus)) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (frame == nullptr) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionFrame unfocused = *frame;
+    unfocused.state &= ~State_HasFocus;
+    QProxyStyle::drawPrimitive(element, &unfocused, painter, widget);
+    // The line shows it has the focus however it got it, as the styles
+    // have it.
+    DrawFocusRing(*painter, option->rect, ToQt(kFocusRingDark));
+  }
+};
+
+// The application as screen readers name it: Qt names it by
+// applicationName(), which is the executable's file name
+// ("ashveil-launcher") and must stay so, since the window's class, which
+// the desktop entry's StartupWMClass names, comes from it too.
+class AccessibleApplication : public QAccessibleApplication {
+ public:
+  QString text(QAccessible::Text text) const override {
+    if (text == QAccessible::Name) return ToQt(kForm1.title);
+    return QAccessibleApplication::text(text);
+  }
+};
+
 // Screen readers ask an accessible interface for each widget's role; Qt
 // gives a plain QWidget the role "client", which AT-SPI reports as
 // "filler". The banner is a picture and the window is a frame.
 QAccessibleInterface* AccessibleRoles(const QString& /*key*/, QObject* object) {
+  if (object == QCoreApplication::instance()) return new AccessibleApplication;
   if (auto* banner = dynamic_cast<BannerBox*>(object)) {
     return new QAccessibleWidget(banner, QAccessible::Graphic);
   }
@@ -128,23 +214,41 @@ BannerBox::BannerBox(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
 }
 
+QImage BannerBox::Picture(qreal ratio) const {
+  const BannerChoice choice = ChooseBanner(ratio);
+  QImage image = banner_;
+  if (choice.render->percent != 100) {
+    const std::string_view name = choice.render->resource_name;
+    const QImage render = ReadArtwork(QStringLiteral(":/ashveil/") + ToQt(name), "png");
+    // Should a render not read, the bitmap made larger still fills the
+    // box.
+    if (!render.isNull()) image = render;
+  }
+  if (image.size() != QSize(choice.width, choice.height)) {
+    image = image.scaled(choice.width, choice.height, Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+  }
+  // Telling the image the screen's pixel ratio makes it 380 by 100 in the
+  // layout, one of its pixels to one real pixel.
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
 void BannerBox::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   // What the banner leaves free shows the menu-text colour (black in the
   // usual schemes); Qt's nearest equivalent is the palette's window text.
   painter.fillRect(rect(), palette().color(QPalette::WindowText));
-  // Telling the image the screen's pixel ratio keeps it at its own size in
-  // real pixels while the layout around it scales.
-  QImage image = banner_;
-  image.setDevicePixelRatio(devicePixelRatioF());
-  painter.drawImage(QPoint(0, 0), image);
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.isNull() || picture_.devicePixelRatio() != ratio) {
+    picture_ = Picture(ratio);
+  }
+  painter.drawImage(QPoint(0, 0), picture_);
   if (keyboard_focus_ && hasFocus()) {
     // A player moving through the window with Tab must see where the
-    // focus is. The mark is the palette's highlight, two pixels inside the
-    // box's edge, where it hides no part of the credit.
-    QPen pen(palette().color(QPalette::Highlight), 2);
-    painter.setPen(pen);
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    // focus is. The mark lies along the box's edge, where it hides no part
+    // of the credit, light all through against the dark picture.
+    DrawFocusRing(painter, rect(), ToQt(kFocusRingLight));
   }
 }
 
@@ -195,6 +299,8 @@ LauncherWindow::LauncherWindow(FormSeams seams)
   setPalette(window_palette);
   setAutoFillBackground(true);
 
+  focus_style_ = new FocusMarkStyle;
+  focus_style_->setParent(this);
   for (const Control& control : kControls) CreateControl(control);
 
   // Tab order: ascending tab index over the controls that take the focus.
@@ -241,6 +347,7 @@ void LauncherWindow::CreateControl(const Control& control) {
       // unless told otherwise); the click says when a line is too long.
       parameter_line_->setMaxLength(std::numeric_limits<int>::max());
       parameter_line_->setValidator(new OneLineValidator(parameter_line_));
+      parameter_line_->setStyle(focus_style_);
       widget = parameter_line_;
       break;
     }
@@ -249,6 +356,7 @@ void LauncherWindow::CreateControl(const Control& control) {
       // Enter on a focused button clicks it, as Space does. With no dialog
       // around it, no button becomes the window's default.
       button->setAutoDefault(true);
+      button->setStyle(focus_style_);
       const ControlId id = control.id;
       connect(button, &QPushButton::clicked, this, [this, id] { form_.Click(id); });
       widget = button;
@@ -295,12 +403,24 @@ void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
   control(id)->setToolTip(ToQt(text));
 }
 
+void LauncherWindow::SetDescription(const std::string& text) {
+  setAccessibleDescription(ToQt(text));
+}
+
 std::string LauncherWindow::ParameterLine() const {
   return parameter_line_->text().toStdString();
 }
 
 void LauncherWindow::ShowRunTimeError(const std::string& text) {
-  QMessageBox::critical(this, ToQt(kForm1.title), ToQt(text));
+  // Plain text: a path that holds "<" must not be read as markup. The
+  // message's lines are broken within one paragraph, so that a triple
+  // click selects all of it for the player to copy (the command it gives,
+  // say), not just the line under the pointer.
+  QString message = ToQt(text);
+  message.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+  QMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 }  // namespace ashveil

@@ -11,12 +11,15 @@
 #include "app/form_controller.h"
 
 class QLineEdit;
+class QStyle;
 
 namespace ashveil {
 
-// The banner box: draws the banner at its top-left corner, one image pixel
-// to one screen pixel, on the desktop's menu-text colour, and a focus mark
-// when the keyboard has brought the focus to it.
+// The banner box: draws the banner at its top-left corner on the desktop's
+// menu-text colour, and a focus mark when the keyboard has brought the
+// focus to it. The banner fills 380 by 100 of the layout at every density:
+// at 1 it is the bitmap, one image pixel to one screen pixel; on a denser
+// screen it is the render of the banner drawn for it (see app/banner.h).
 class BannerBox : public QWidget {
  public:
   explicit BannerBox(QWidget* parent);
@@ -31,7 +34,13 @@ class BannerBox : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The banner for a screen of `ratio` real pixels per layout pixel.
+  QImage Picture(qreal ratio) const;
+
   QImage banner_;
+  // What the last paint drew, kept until the box moves to a screen of
+  // another density: a render is read and scaled only when one needs it.
+  QImage picture_;
   bool keyboard_focus_ = false;
 };
 
@@ -59,6 +68,7 @@ class LauncherWindow : public QWidget, public FormView {
   // FormView:
   void Enable(ControlId id) override;
   void SetToolTip(ControlId id, const std::string& text) override;
+  void SetDescription(const std::string& text) override;
   std::string ParameterLine() const override;
   void ShowRunTimeError(const std::string& text) override;
 
@@ -66,13 +76,17 @@ class LauncherWindow : public QWidget, public FormView {
   void CreateControl(const Control& control);
 
   Form1 form_;
+  // The desktop's style with the launcher's focus mark, for the buttons
+  // and the parameter line; the window owns it.
+  QStyle* focus_style_ = nullptr;
   std::array<QWidget*, kControls.size()> controls_ = {};
   QLineEdit* parameter_line_ = nullptr;
 };
 
 // Makes screen readers see the banner as an image and the window as a
-// frame; Qt would call both a plain "filler". Call once, before the window
-// is made.
+// frame, where Qt would call both a plain "filler", and name the
+// application "Ashveil Launcher", where Qt would name it by its file. Call
+// once, before the window is made.
 void InstallAccessibleRoles();
 
 }  // namespace ashveil

@@ -119,7 +119,7 @@ class AccessibleControl final : public IAccessible {
                              exception, argument_error);
   }
 
-  // IAccessible, the two facts of our own:
+  // IAccessible, the facts of our own:
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     if (!IsSelf(child) || facts_.name == nullptr) {
       return standard_->get_accName(child, name);
@@ -154,7 +154,12 @@ class AccessibleControl final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child,
                                                BSTR* text) override {
-    return standard_->get_accDescription(child, text);
+    if (!IsSelf(child) || facts_.description == nullptr) {
+      return standard_->get_accDescription(child, text);
+    }
+    if (text == nullptr) return E_POINTER;
+    *text = AccessibilityLibrary::Get().sys_alloc_string(facts_.description);
+    return *text != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child,
                                          VARIANT* state) override {

@@ -7,12 +7,13 @@ namespace ashveil {
 
 // What a screen reader is to say about a control where the system's own
 // accessible object would say something else: a role (0 keeps the
-// system's) and a name (null keeps the system's). The name must live as
-// long as the process: a reader may hold the object after the window has
-// gone.
+// system's), a name and a description (null keeps the system's). The texts
+// must live as long as the process: a reader may hold the object after the
+// window has gone.
 struct AccessibleFacts {
   long role = 0;
   const wchar_t* name = nullptr;
+  const wchar_t* description = nullptr;
 };
 
 // Answers WM_GETOBJECT for `control`: for its client object, the system's

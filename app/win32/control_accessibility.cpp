@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/win32/accessible_control.h"
+#include "app/win32/focus_mark.h"
 #include "base/text_conversion.h"
 
 namespace ashveil {
@@ -70,6 +71,15 @@ LRESULT FinishControlMessage(HWND control, UINT message, WPARAM wparam,
       if (const LRESULT answer = AnswerGetObject(control, wparam, lparam,
                                                  AccessibleFactsOf(id))) {
         return answer;
+      }
+      break;
+    case WM_PAINT:
+      if (GetControl(id).kind == ControlKind::kButton) {
+        // The system draws the button, and the launcher's focus mark goes
+        // over it (see focus_mark.h).
+        const LRESULT result = DefSubclassProc(control, message, wparam, lparam);
+        DrawButtonFocusMark(control);
+        return result;
       }
       break;
     case WM_NCDESTROY:

@@ -19,8 +19,9 @@ void PrepareAccessibleNames();
 
 // What every subclassed control of the window does with a message that its
 // own procedure `procedure` leaves: answers a screen reader's WM_GETOBJECT
-// with the role and name of `id`, lets go of the subclass when the control
-// goes, and hands everything else to the system's own procedure.
+// with the role and name of `id`, draws a button's focus mark over what the
+// system paints, lets go of the subclass when the control goes, and hands
+// everything else to the system's own procedure.
 LRESULT FinishControlMessage(HWND control, UINT message, WPARAM wparam,
                              LPARAM lparam, ControlId id,
                              SUBCLASSPROC procedure);

@@ -2,9 +2,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "app/win32/accessible_control.h"
 #include "app/win32/control_accessibility.h"
+#include "app/win32/focus_mark.h"
 #include "app/win32/parameter_line.h"
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
@@ -14,6 +17,11 @@ namespace ashveil {
 namespace {
 
 constexpr wchar_t kWindowClassName[] = L"AshveilLauncherForm1";
+
+// What a player can do when the system refuses a window: little but to
+// try again once it has room.
+constexpr char kStartAgain[] =
+    "Close some other programs, then start the launcher again.";
 
 // A frame of fixed size: a single border, the caption with the icon and the
 // system menu, and the close button; no minimise or maximise box, so a
@@ -85,10 +93,6 @@ HFONT CreateUserInterfaceFont(int dpi) {
   return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-bool HidesFocusCues(HWND control) {
-  return (SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
-}
-
 }  // namespace
 
 HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
@@ -118,9 +122,7 @@ LauncherWindow::LauncherWindow(HINSTANCE instance, FormSeams seams)
     : instance_(instance),
       form_(*this, seams),
       background_(CreateSolidBrush(ToColorRef(kForm1.background))),
-      banner_(static_cast<HBITMAP>(
-          LoadImageW(instance, MAKEINTRESOURCEW(kBannerResourceId),
-                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {}
+      banner_(instance) {}
 
 LauncherWindow::~LauncherWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
@@ -152,7 +154,7 @@ void LauncherWindow::Create() {
   window_class.lpszClassName = kWindowClassName;
   if (RegisterClassExW(&window_class) == 0) {
     throw RuntimeError("Could not create the launcher's window",
-                       SystemErrorText(GetLastError()));
+                       SystemErrorText(GetLastError()), kStartAgain);
   }
 
   // Created on the primary monitor, so that the window's DPI is that
@@ -165,9 +167,10 @@ void LauncherWindow::Create() {
                   instance_, this);
   if (window_ == nullptr) {
     throw RuntimeError("Could not create the launcher's window",
-                       SystemErrorText(GetLastError()));
+                       SystemErrorText(GetLastError()), kStartAgain);
   }
-  CreateControls(static_cast<int>(GetDpiForWindow(window_)));
+  dpi_ = static_cast<int>(GetDpiForWindow(window_));
+  CreateControls(dpi_);
 }
 
 void LauncherWindow::CreateControls(int dpi) {
@@ -196,7 +199,7 @@ void LauncherWindow::CreateControls(int dpi) {
         instance_, nullptr);
     if (handle == nullptr) {
       throw RuntimeError("Could not create the launcher's window",
-                         SystemErrorText(GetLastError()));
+                         SystemErrorText(GetLastError()), kStartAgain);
     }
     controls_[static_cast<int>(control.id)] = handle;
     // No font is chosen by the launcher: every control gets the system's
@@ -270,12 +273,11 @@ void LauncherWindow::UpdateToolRects() {
 }
 
 void LauncherWindow::ShowCentred() {
-  const int dpi = static_cast<int>(GetDpiForWindow(window_));
   const PixelRect inner = TwipsToPixels(
-      TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi);
+      TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi_);
   RECT frame = {0, 0, inner.width, inner.height};
   AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle,
-                           static_cast<UINT>(dpi));
+                           static_cast<UINT>(dpi_));
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
 
@@ -330,6 +332,13 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
     case WM_CTLCOLORSTATIC:
       return OnCtlColorStatic(reinterpret_cast<HDC>(wparam),
                               reinterpret_cast<HWND>(lparam));
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      if (tooltips_ != nullptr && header->hwndFrom == tooltips_ && header->code == TTN_SHOW) {
+        return PlaceToolTip() ? TRUE : FALSE;
+      }
+      break;
+    }
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(window_, &client);
@@ -357,6 +366,17 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_GETOBJECT:
+      // The window's own area is its title, as the system says, with the
+      // description of what cannot be used.
+      if (description_ != nullptr) {
+        AccessibleFacts facts;
+        facts.description = description_->c_str();
+        if (const LRESULT answer = AnswerGetObject(window_, wparam, lparam, facts)) {
+          return answer;
+        }
+      }
+      break;
     case WM_DESTROY:
       // Closing from the title bar: no handler of the launcher runs, the
       // window goes, and the event loop ends with it.
@@ -398,24 +418,25 @@ void LauncherWindow::OnPaint(HWND box) {
   HDC dc = BeginPaint(box, &paint);
   RECT client;
   GetClientRect(box, &client);
-  BITMAP image = {};
-  if (banner_.get() != nullptr) GetObjectW(banner_.get(), sizeof image, &image);
-  // The banner at the top-left corner, one image pixel to one screen pixel
-  // whatever the DPI; what it leaves free on the right and at the bottom
+  // The banner at the top-left corner, 380 by 100 of the layout: at 96 dpi
+  // the bitmap, one image pixel to one screen pixel, elsewhere the render
+  // for the density. What it leaves free on the right and at the bottom
   // shows the menu-text colour.
+  SIZE image = {0, 0};
+  const HBITMAP picture = banner_.ForDpi(dpi_, &image);
+  if (picture == nullptr) image = {0, 0};
   const HBRUSH uncovered = GetSysColorBrush(COLOR_MENUTEXT);
-  const RECT right = {image.bmWidth, 0, client.right, client.bottom};
-  const RECT bottom = {0, image.bmHeight, image.bmWidth, client.bottom};
+  const RECT right = {image.cx, 0, client.right, client.bottom};
+  const RECT bottom = {0, image.cy, image.cx, client.bottom};
   FillRect(dc, &right, uncovered);
   FillRect(dc, &bottom, uncovered);
-  if (banner_.get() != nullptr) {
-    BitmapSource source(dc, banner_.get());
-    BitBlt(dc, 0, 0, image.bmWidth, image.bmHeight, source.dc(), 0, 0,
-           SRCCOPY);
+  if (picture != nullptr) {
+    BitmapSource source(dc, picture);
+    BitBlt(dc, 0, 0, image.cx, image.cy, source.dc(), 0, 0, SRCCOPY);
   }
   // The box takes the focus in its turn, so it shows where the focus is,
-  // as a button does.
-  if (GetFocus() == box && !HidesFocusCues(box)) DrawFocusRect(dc, &client);
+  // as a button does: light all through, against the picture's dark edges.
+  if (ShowsFocusMark(box)) DrawFocusRing(dc, client, dpi_, kFocusRingLight, client.right);
   EndPaint(box, &paint);
 }
 
@@ -433,13 +454,17 @@ LRESULT LauncherWindow::OnCtlColorStatic(HDC dc, HWND control) {
 }
 
 void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
-  // The layout follows the monitor's density; the banner and the icon keep
-  // their pixel sizes.
+  // The layout follows the monitor's density, and the banner box picks
+  // the banner's picture for it at its next paint.
+  dpi_ = dpi;
   LayOut(dpi);
   SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                suggested.right - suggested.left,
                suggested.bottom - suggested.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // A control that grows repaints only what it gained; the banner box and
+  // the rest are drawn afresh at the new density.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wparam,
@@ -475,6 +500,12 @@ LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wp
 
 void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }
 
+void LauncherWindow::SetDescription(const std::string& text) {
+  // Set once, at load; a screen reader may keep asking after the window
+  // has gone, so the text stays until the process ends.
+  description_ = new std::wstring(ToWide(text));
+}
+
 void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
   if (tooltips_ == nullptr) {
     tooltips_ = CreateWindowExW(
@@ -494,10 +525,37 @@ void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
   SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+bool LauncherWindow::PlaceToolTip() {
+  // Below the window, where it covers none of the window's controls, or
+  // above it where the screen ends first; along the screen's edge where
+  // the window reaches it.
+  RECT tip;
+  RECT frame;
+  if (!GetWindowRect(tooltips_, &tip) || !GetWindowRect(window_, &frame)) return false;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return false;
+  }
+  const RECT& screen = monitor.rcWork;
+  const int width = tip.right - tip.left;
+  const int height = tip.bottom - tip.top;
+  POINT pointer = {frame.left, frame.bottom};
+  GetCursorPos(&pointer);
+  const int gap = TwipsToPixels(60, dpi_);
+  int top = frame.bottom + gap;
+  if (top + height > screen.bottom) top = frame.top - gap - height;
+  const int left = std::max<int>(screen.left, std::min<int>(pointer.x, screen.right - width));
+  SetWindowPos(tooltips_, nullptr, left, top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
 TTTOOLINFOW LauncherWindow::ToolInfo(ControlId id) const {
   TTTOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_SUBCLASS;
+  // Clicks and moves pass through the tooltip to what lies below it.
+  tool.uFlags = TTF_SUBCLASS | TTF_TRANSPARENT;
   tool.hwnd = window_;
   tool.uId = static_cast<UINT_PTR>(ControlWindowId(id));
   GetWindowRect(control(id), &tool.rect);

@@ -10,7 +10,9 @@
 
 #include "app/form.h"
 #include "app/form_controller.h"
+#include "app/win32/banner_picture.h"
 #include "app/win32/controller_focus.h"
+#include "app/win32/gdi_object.h"
 
 namespace ashveil {
 
@@ -23,29 +25,9 @@ constexpr int ControlWindowId(ControlId id) {
   return kFirstControlWindowId + static_cast<int>(id);
 }
 
-// The resources the window draws from (see launcher.rc).
+// The icon group among the exe's resources (see launcher.rc); the banner's
+// are listed in assets/banner_renders.h.
 inline constexpr int kIconResourceId = 1;
-inline constexpr int kBannerResourceId = 1;
-
-// Owns one GDI object (font, bitmap, brush) and deletes it with itself.
-template <typename Handle>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(Handle handle) : handle_(handle) {}
-  ~GdiObject() { Reset(); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-
-  void Reset(Handle handle = nullptr) {
-    if (handle_ != nullptr) DeleteObject(handle_);
-    handle_ = handle;
-  }
-  Handle get() const { return handle_; }
-
- private:
-  Handle handle_ = nullptr;
-};
 
 // The largest size of `font` (from its own size down) at which `text`
 // fits in `box` pixels on one line, as measured on `dc`; the caller owns
@@ -80,6 +62,7 @@ class LauncherWindow : public FormView {
   // FormView:
   void Enable(ControlId id) override;
   void SetToolTip(ControlId id, const std::string& text) override;
+  void SetDescription(const std::string& text) override;
   std::string ParameterLine() const override;
   void ShowRunTimeError(const std::string& text) override;
 
@@ -104,6 +87,9 @@ class LauncherWindow : public FormView {
   void FitLabelFont();
   // Moves each tooltip's rectangle to its control's place in the window.
   void UpdateToolRects();
+  // Puts the tooltip about to show where it covers no control of the
+  // window; false leaves it where the tooltip control would put it.
+  bool PlaceToolTip();
   const Control* ControlOfWindow(HWND control) const;
   // The tooltip's description of `id`: the control's rectangle in the
   // window.
@@ -118,10 +104,15 @@ class LauncherWindow : public FormView {
   // The tooltips of the tool buttons left disabled, and their texts.
   HWND tooltips_ = nullptr;
   std::array<std::wstring, kControls.size()> tooltip_texts_;
+  // What a screen reader says of the window after its title; it lives as
+  // long as the process (see AccessibleFacts).
+  const std::wstring* description_ = nullptr;
   // The control that had the focus when the window was last deactivated.
   HWND focus_ = nullptr;
+  // The density the window is laid out and drawn at: its monitor's.
+  int dpi_ = kReferenceDpi;
   GdiObject<HBRUSH> background_;
-  GdiObject<HBITMAP> banner_;
+  BannerPictures banner_;
   GdiObject<HFONT> font_;
   // The credit label's own size of the user-interface font.
   GdiObject<HFONT> label_font_;

@@ -8,6 +8,7 @@
 
 #include "app/form.h"
 #include "app/win32/control_accessibility.h"
+#include "app/win32/focus_mark.h"
 #include "base/text_conversion.h"
 #include "launch/command_line.h"
 
@@ -70,6 +71,19 @@ LRESULT CALLBACK ParameterLineProc(HWND line, UINT message, WPARAM wparam,
         return DefSubclassProc(line, WM_CHAR, L' ', lparam);
       }
       break;
+    case WM_NCPAINT: {
+      // The frame as the system draws it, with the focus mark over it.
+      const LRESULT result = DefSubclassProc(line, message, wparam, lparam);
+      DrawLineFocusMark(line);
+      return result;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      // The mark comes or goes with the focus: the frame is drawn again.
+      const LRESULT result = DefSubclassProc(line, message, wparam, lparam);
+      RedrawWindow(line, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      return result;
+    }
     case WM_SETTEXT:
       // Text set from outside (an accessibility tool, say) is one line too.
       if (lparam != 0) {

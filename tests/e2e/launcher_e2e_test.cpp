@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/detection_cases.h"
 #include "tests/e2e/launcher_fixture.h"
 #include "tests/stand_in/record.h"
+#include "tests/start_failure.h"
 
 namespace ashveil::e2e {
 namespace {
@@ -75,14 +77,29 @@ TEST_F(LauncherTest, EditedLineReachesToolSplitLikeWindows) {
   ExpectLauncherEnds(ExitStatus::kSuccess);
 }
 
-TEST_F(LauncherTest, ToolRemovedAfterStartUpShowsErrorAndEnds) {
+// The engine, found at start-up, is broken before the click: each case of
+// the shared table (tests/start_failure.h) gives its message in the box,
+// naming the tool and its full path, the reason and what to do, and the
+// launcher ends.
+class BrokenEngineTest : public LauncherTest,
+                         public ::testing::WithParamInterface<StartFailureCase> {};
+
+TEST_P(BrokenEngineTest, ClickShowsTheMessageOfTheTableAndEnds) {
+  const StartFailureCase& c = GetParam();
   MakeGameFolder(kBothTools);
-  ASSERT_NO_FATAL_FAILURE(StartLauncher());
-  ASSERT_TRUE(fs::remove(game_ + "/distr/eduke32.exe"));
+  fs::create_directories(root_ + "/empty-bin");
+  ASSERT_NO_FATAL_FAILURE(StartLauncher({{"PATH", root_ + "/empty-bin"}}));
+  const std::string engine = game_ + "/distr/eduke32.exe";
+  BreakTool(c.tool, engine);
   ClickControl(ControlId::kCommand1);
-  ExpectErrorBoxThenFailingEnd(
-      "Could not start \"distr/eduke32.exe\": No such file or directory");
+  ExpectErrorBoxThenFailingEnd(FilledIn(
+      c.linux_message, engine, c.linux_errno != 0 ? std::strerror(c.linux_errno) : ""));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenEngineTest,
+    ::testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::linux_message)),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A line pasted with its line breaks, LF and CRLF alike, reaches the
 // tool with a blank for each break: the parameter line stays one line.
@@ -241,8 +258,9 @@ TEST_P(NoWineTest, ClickSaysWineIsNotInstalledAndEnds) {
   ASSERT_NO_FATAL_FAILURE(StartLauncher({{"PATH", path}}));
   ClickControl(ControlId::kCommand1);
   ExpectErrorBoxThenFailingEnd(
-      "Could not start \"distr/eduke32.exe\": it is a Windows program, and "
-      "Wine is not installed (Debian, Ubuntu: sudo apt install wine)");
+      "Could not start the game engine \"" + game_ +
+      "/distr/eduke32.exe\": it is a Windows program, and Wine is not installed.\n\n"
+      "Install Wine (Debian, Ubuntu: sudo apt install wine).");
   EXPECT_EQ(ReadFile(decoy_mark_).value_or(""), "")
       << "a program that PATH does not name for sure was started";
 }
@@ -274,7 +292,9 @@ struct ClickCase {
   std::optional<ToolsFolder> working_directory;
   ControlId button;
   Outcome outcome;
-  std::string message;  // The message box's text, for kErrorBox.
+  // The message box's text, for kErrorBox; "{path}" stands for the game
+  // folder.
+  std::string message;
 };
 
 void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
@@ -339,7 +359,7 @@ TEST_P(DetectionTest, ClickOnToolButton) {
       break;
     }
     case Outcome::kErrorBox:
-      ExpectErrorBoxThenFailingEnd(c.message);
+      ExpectErrorBoxThenFailingEnd(FilledIn(c.message, game_, ""));
       break;
   }
   EXPECT_EQ(ReadFile(decoy_mark_).value_or(""), "")
@@ -365,8 +385,11 @@ std::vector<ClickCase> FolderClicks() {
         c.outcome = entry == ToolEntry::kProgram ? Outcome::kToolStarts
                                                  : Outcome::kErrorBox;
         if (entry == ToolEntry::kLinkLoop) {
-          c.message = "Could not start \"" + ToolPathFor(button) +
-                      "\": Too many levels of symbolic links";
+          c.message = std::string("Could not start ") +
+                      (play ? "the game engine" : "the map editor") + " \"{path}/" +
+                      ToolPathFor(button) +
+                      "\": Too many levels of symbolic links.\n\n"
+                      "Restore the game's files, for example by installing the game again.";
         }
       }
       cases.push_back(c);

@@ -248,25 +248,47 @@ void XSession::Type(const std::string& text) {
   }
 }
 
+namespace {
+
+// One channel of an image's pixel, scaled to 0 to 255.
+unsigned long Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  while ((mask & 1) == 0) {
+    mask >>= 1;
+    pixel >>= 1;
+  }
+  return (pixel & mask) * 255 / mask;
+}
+
+}  // namespace
+
 bool XSession::PixelIsLight(Window window, Point inner) {
-  XImage* image =
-      XGetImage(display(), window, inner.x, inner.y, 1, 1, AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  const auto channel = [&](unsigned long mask) {
-    unsigned long value = pixel;
-    if (mask == 0) return 0ul;
-    while ((mask & 1) == 0) {
-      mask >>= 1;
-      value >>= 1;
+  const std::optional<std::vector<std::uint32_t>> pixel =
+      ReadPixels(window, {inner.x, inner.y, 1, 1});
+  if (!pixel) return false;
+  const std::uint32_t rgb = pixel->front();
+  return (rgb >> 16 & 0xFF) > 192 && (rgb >> 8 & 0xFF) > 192 && (rgb & 0xFF) > 192;
+}
+
+std::optional<std::vector<std::uint32_t>> XSession::ReadPixels(Window window,
+                                                               ScreenRect rect) {
+  if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
+  XImage* image = XGetImage(display(), window, rect.left, rect.top,
+                            static_cast<unsigned int>(rect.width),
+                            static_cast<unsigned int>(rect.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(rect.width) * rect.height);
+  for (int y = 0; y < rect.height; ++y) {
+    for (int x = 0; x < rect.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      pixels.push_back(static_cast<std::uint32_t>(Channel(pixel, image->red_mask) << 16 |
+                                                  Channel(pixel, image->green_mask) << 8 |
+                                                  Channel(pixel, image->blue_mask)));
     }
-    return (value & mask) * 255 / mask;
-  };
-  const bool light = channel(image->red_mask) > 192 &&
-                     channel(image->green_mask) > 192 &&
-                     channel(image->blue_mask) > 192;
+  }
   XDestroyImage(image);
-  return light;
+  return pixels;
 }
 
 std::optional<Point> XSession::WaitForDarkPixel(Window window) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -98,6 +99,11 @@ class XSession : public x11::XClient {
   // Whether the pixel at `inner` (relative to the window's inner area) is
   // nearly white.
   bool PixelIsLight(Window window, Point inner);
+
+  // The pixels of `rect` (relative to the window's inner area), row by row,
+  // as 0xRRGGBB; nothing when the window is gone or the rectangle lies
+  // outside it.
+  std::optional<std::vector<std::uint32_t>> ReadPixels(Window window, ScreenRect rect);
 
   // The topmost pixel of `window` that is nearly black, waiting until the
   // window has drawn one; in root-window coordinates.

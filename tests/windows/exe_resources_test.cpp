@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/banner_renders.h"
 #include "wine_test_support.h"
 
 namespace ashveil {
@@ -164,6 +165,21 @@ TEST_F(ExeResources, BannerIsTheArtworksBitmap) {
   EXPECT_EQ(info.bmHeight, 100);
   EXPECT_EQ(info.bmBitsPixel, 24);
   DeleteObject(banner);
+}
+
+// The renders for denser screens are the generator's PNGs as they are,
+// under the ids the window looks them up by.
+TEST_F(ExeResources, BannerRendersAreTheArtworksFiles) {
+  int renders = 0;
+  for (const BannerRender& render : kBannerRenders) {
+    if (render.percent == 100) continue;
+    ++renders;
+    SCOPED_TRACE(std::string(render.resource_name));
+    const Bytes file = ReadFile(Asset(std::string(render.resource_name)));
+    ASSERT_GT(file.size(), 8u);
+    EXPECT_EQ(Resource(RT_RCDATA, render.resource_id), file);
+  }
+  EXPECT_GT(renders, 0);
 }
 
 TEST_F(ExeResources, ManifestAsksForCommonControlsSixAndPerMonitorDpi) {

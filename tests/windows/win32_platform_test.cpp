@@ -137,7 +137,7 @@ class StartProcessTest : public testing::Test {
   ToolCommand StartOf(const std::string& command_line) const {
     const std::string folder = Utf8(game_.path().wstring());
     return {folder + "\\" + SplitCommandLine(command_line).front(),
-            command_line, folder, kNormalFocusWindowStyle};
+            command_line, folder, kNormalFocusWindowStyle, ""};
   }
 
   Record Start(const std::string& command_line) {
@@ -273,30 +273,65 @@ TEST_F(StartProcessTest, InheritsNoHandle) {
   CloseHandle(event);
 }
 
-TEST_F(StartProcessTest, FailuresNameTheToolAndGiveTheSystemsReason) {
-  std::ofstream(game_.path() / "distr" / "plain.exe") << "not a program";
-  fs::create_directory(game_.path() / "distr" / "folder.exe");
-  fs::remove(game_.path() / "distr" / "mapster32.exe");
-  struct FailureCase {
-    std::string command_line;
-    std::string tool;
-    DWORD error;
-  };
-  const FailureCase cases[] = {
-      {"distr\\mapster32.exe -x", "distr\\mapster32.exe", ERROR_FILE_NOT_FOUND},
-      {"distr\\nothing\\eduke32.exe", "distr\\nothing\\eduke32.exe",
-       ERROR_PATH_NOT_FOUND},
-      // Wine's answer for a folder named like the tool; Windows says
-      // "access denied".
-      {"distr\\folder.exe", "distr\\folder.exe", ERROR_INVALID_HANDLE},
-      {"distr\\plain.exe", "distr\\plain.exe", ERROR_BAD_EXE_FORMAT},
-  };
-  for (const FailureCase& c : cases) {
-    const std::string reason = SystemText(c.error);
-    ASSERT_FALSE(reason.empty());
-    EXPECT_EQ(StartFailure(StartOf(c.command_line)),
-              "Could not start \"" + c.tool + "\": " + reason);
+// The system's words for `error` as a message shows them: the file's path
+// for the insert, without the final full stop.
+std::string SystemWords(DWORD error, const std::string& path) {
+  std::string words = SystemText(error);
+  for (std::size_t at = words.find("%1"); at != std::string::npos;
+       at = words.find("%1", at + path.size())) {
+    words.replace(at, 2, path);
   }
+  while (!words.empty() && (words.back() == '.' || words.back() == ' ')) words.pop_back();
+  return words;
+}
+
+class StartFailureTest : public StartProcessTest,
+                         public testing::WithParamInterface<StartFailureCase> {};
+
+// The shared table's Windows messages (tests/start_failure.h), from a
+// start as a click makes it.
+TEST_P(StartFailureTest, NamesTheToolAndItsPathGivesTheReasonAndWhatToDo) {
+  const StartFailureCase& c = GetParam();
+  const std::string folder = Utf8(game_.path().wstring());
+  const std::string engine = folder + "\\distr\\eduke32.exe";
+  BreakTool(c.tool, game_.path() / "distr" / "eduke32.exe");
+  const std::string message =
+      StartFailure(BuildToolCommand(kGameEngine, folder, "\\", "-x"));
+  EXPECT_EQ(message, FilledIn(c.windows_message, engine, SystemWords(c.windows_error, engine)));
+  EXPECT_EQ(message.find('%'), std::string::npos) << "a placeholder reached the player";
+  EXPECT_FALSE(fs::exists(record_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenEngine, StartFailureTest,
+    testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::windows_message)),
+    [](const testing::TestParamInfo<StartFailureCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Whatever error the system reports, its words reach the player with the
+// file in place of every insert: no "%1", no "%2".
+TEST(SystemErrorText, FillsEveryInsertOfEveryMessageWithTheFile) {
+  const std::string path = "C:\\Games\\Ashveil\\distr\\eduke32.exe";
+  int with_inserts = 0;
+  for (DWORD error = 0; error < 16000; ++error) {
+    const std::string raw = SystemText(error);
+    if (raw.empty()) continue;
+    bool has_insert = false;
+    for (std::size_t at = raw.find('%'); at != std::string::npos; at = raw.find('%', at + 1)) {
+      has_insert |= at + 1 < raw.size() && raw[at + 1] >= '1' && raw[at + 1] <= '9';
+    }
+    if (!has_insert) continue;
+    ++with_inserts;
+    const std::string text = SystemErrorText(error, path);
+    SCOPED_TRACE("error " + std::to_string(error) + ": " + raw);
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+      EXPECT_FALSE(at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9') << text;
+    }
+  }
+  // ERROR_BAD_EXE_FORMAT is one of them, and not the only one.
+  EXPECT_GT(with_inserts, 1);
+  EXPECT_EQ(SystemErrorText(ERROR_BAD_EXE_FORMAT, path), SystemWords(ERROR_BAD_EXE_FORMAT, path) + ".");
 }
 
 // --- The splitter against the Windows runtime --------------------------------

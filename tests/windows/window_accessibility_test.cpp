@@ -23,6 +23,7 @@ using namespace testing_support;
 struct Spoken {
   long role;
   std::wstring name;
+  std::wstring description;
 };
 
 // What the accessible object of `window` says of itself, asked as a screen
@@ -33,13 +34,14 @@ Spoken Speak(HWND window) {
       window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
       reinterpret_cast<void**>(&accessible));
   if (FAILED(found) || accessible == nullptr) {
-    return {-1, L"<no object: " + std::to_wstring(static_cast<unsigned long>(found)) + L">"};
+    return {-1, L"<no object: " + std::to_wstring(static_cast<unsigned long>(found)) + L">",
+            L""};
   }
   VARIANT self = {};
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
   VARIANT role = {};
-  Spoken spoken = {-1, L""};
+  Spoken spoken = {-1, L"", L""};
   if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4) {
     spoken.role = role.lVal;
   }
@@ -47,6 +49,11 @@ Spoken Speak(HWND window) {
   if (accessible->get_accName(self, &name) == S_OK && name != nullptr) {
     spoken.name.assign(name, SysStringLen(name));
     SysFreeString(name);
+  }
+  BSTR description = nullptr;
+  if (accessible->get_accDescription(self, &description) == S_OK && description != nullptr) {
+    spoken.description.assign(description, SysStringLen(description));
+    SysFreeString(description);
   }
   accessible->Release();
   return spoken;
@@ -83,8 +90,22 @@ TEST_F(LauncherTest, EveryControlHasTheRoleAndNameAScreenReaderSpeaks) {
     EXPECT_EQ(spoken.role, c.role);
     EXPECT_EQ(spoken.name, c.name);
   }
-  // The window's own area is named by its title.
+  // The window's own area is named by its title; every button works, so
+  // it has nothing to add.
   EXPECT_EQ(Speak(form_).name, L"Ashveil Launcher");
+  EXPECT_EQ(Speak(form_).description, L"");
+}
+
+// A disabled button takes no focus, so a player without a mouse never
+// reaches its tooltip: the window says what cannot be used, and why.
+TEST_F(LauncherTest, TheWindowsDescriptionSaysWhichButtonCannotBeUsedAndWhy) {
+  ComApartment com;
+  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  ASSERT_NE(Start(game), nullptr);
+  const Spoken window = Speak(form_);
+  EXPECT_EQ(window.name, L"Ashveil Launcher");
+  EXPECT_EQ(window.description, L"Mapster32 cannot be used: mapster32.exe was not found in " +
+                                    (game.root() / L"distr").wstring() + L".");
 }
 
 // --- The tooltip of a disabled tool button ------------------------------------
@@ -92,73 +113,39 @@ TEST_F(LauncherTest, EveryControlHasTheRoleAndNameAScreenReaderSpeaks) {
 // The text of the tool `tool_id` of the tooltip window `tips` in another
 // process: TTM_GETTEXTW writes into memory of that process, read back here.
 std::wstring ToolTipText(HWND tips, HWND owner, UINT_PTR tool_id) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(tips, &pid);
-  HANDLE process = OpenProcess(
-      PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (process == nullptr) return L"<no process>";
-  constexpr std::size_t kChars = 256;
-  char* remote = static_cast<char*>(VirtualAllocEx(
-      process, nullptr, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t),
-      MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  std::wstring text = L"<no memory>";
-  if (remote != nullptr) {
-    wchar_t* remote_text = reinterpret_cast<wchar_t*>(remote + sizeof(TTTOOLINFOW));
-    TTTOOLINFOW tool = {};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = owner;
-    tool.uId = tool_id;
-    tool.lpszText = remote_text;
-    const wchar_t nothing = L'\0';
-    WriteProcessMemory(process, remote, &tool, sizeof tool, nullptr);
-    WriteProcessMemory(process, remote_text, &nothing, sizeof nothing, nullptr);
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(tips, TTM_GETTEXTW, kChars,
-                        reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
-                        10000, &ignored);
-    wchar_t buffer[kChars] = {};
-    ReadProcessMemory(process, remote_text, buffer, sizeof buffer, nullptr);
-    buffer[kChars - 1] = L'\0';
-    text = buffer;
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  CloseHandle(process);
-  return text;
+  constexpr std::size_t kChars = 512;
+  RemoteMemory remote(tips, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
+  if (!remote.valid()) return L"<no memory in the launcher>";
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = owner;
+  tool.uId = tool_id;
+  tool.lpszText = reinterpret_cast<wchar_t*>(remote.at(sizeof tool));
+  const wchar_t nothing = L'\0';
+  remote.Write(0, &tool, sizeof tool);
+  remote.Write(sizeof tool, &nothing, sizeof nothing);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(tips, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote.at()),
+                      SMTO_ABORTIFHUNG, 10000, &ignored);
+  wchar_t buffer[kChars] = {};
+  remote.Read(sizeof tool, buffer, sizeof buffer);
+  buffer[kChars - 1] = L'\0';
+  return buffer;
 }
 
-TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileItLookedFor) {
+TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) {
   GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
   HWND editor = control(ControlId::kCommand2);
   ASSERT_FALSE(IsWindowEnabled(editor));
   // Resting on the disabled button, the pointer brings up the tooltip.
-  RECT rect;
-  GetWindowRect(editor, &rect);
-  HWND tips = nullptr;
-  const bool shown = WaitUntil(
-      [&] {
-        // A small move each time: the tooltip starts its timer on moves.
-        static int nudge = 0;
-        MovePointer((rect.left + rect.right) / 2 + (nudge++ % 2),
-                    (rect.top + rect.bottom) / 2);
-        tips = nullptr;
-        DWORD pid = 0;
-        GetWindowThreadProcessId(form_, &pid);
-        for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
-             w != nullptr; w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
-          DWORD owner_pid = 0;
-          GetWindowThreadProcessId(w, &owner_pid);
-          if (owner_pid == pid) tips = w;
-        }
-        return tips != nullptr && IsWindowVisible(tips);
-      },
-      std::chrono::seconds(3));
-  ASSERT_NE(tips, nullptr);
-  // Wine's tooltip control does not come up over the disabled button here
-  // (see README.md); the text it would show is checked all the same.
-  static_cast<void>(shown);
+  HWND tips = HoverUntilToolTipShows(form_, editor, std::chrono::seconds(20));
+  ASSERT_NE(tips, nullptr) << "the tooltip never came up";
+  // What it shows is what it holds for the button.
+  EXPECT_EQ(WindowText(tips), L"mapster32.exe was not found in " +
+                                  (game.root() / L"distr").wstring());
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2)),
-            L"distr\\mapster32.exe was not found beside the launcher");
+            L"mapster32.exe was not found in " + (game.root() / L"distr").wstring());
   // The engine was found: its button has no tooltip.
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)), L"");
 }

@@ -13,8 +13,9 @@
 
 #include "app/actions.h"
 #include "app/form.h"
-#include "web/links.h"
+#include "tests/start_failure.h"
 #include "tests/windows/window_test_support.h"
+#include "web/links.h"
 
 namespace ashveil {
 namespace {
@@ -121,6 +122,32 @@ TEST_F(LauncherTest, AnEmptyLineStartsThePrefixAlone) {
   EXPECT_EQ(launcher_->WaitForExit(), 0);
 }
 
+// A tooltip never takes a click meant for a control: the player rests the
+// pointer on the disabled "Mapster32" until its tooltip shows, then clicks
+// "Exit", just below it, at once. The tooltip covers no control of the
+// window, and where the click goes is the X server's to say, as for a
+// player's mouse.
+TEST_F(LauncherTest, TheTooltipOfADisabledButtonLeavesAClickOnExitToExit) {
+  GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
+  ASSERT_NE(Start(game), nullptr);
+  HWND tips = HoverUntilToolTipShows(form_, control(ControlId::kCommand2),
+                                     std::chrono::seconds(20));
+  ASSERT_NE(tips, nullptr) << "the tooltip never came up";
+  RECT tip;
+  GetWindowRect(tips, &tip);
+  for (const Control& c : kControls) {
+    RECT rect;
+    RECT overlap;
+    GetWindowRect(control(c.id), &rect);
+    EXPECT_FALSE(IntersectRect(&overlap, &tip, &rect))
+        << "the tooltip at " << tip.left << "," << tip.top << " covers " << c.name;
+  }
+  RECT exit_rect;
+  GetWindowRect(control(ControlId::kCommand3), &exit_rect);
+  ClickThroughX((exit_rect.left + exit_rect.right) / 2, (exit_rect.top + exit_rect.bottom) / 2);
+  EXPECT_EQ(launcher_->WaitForExit(), 0) << "the click did not reach Exit";
+}
+
 TEST_F(LauncherTest, ADisabledToolButtonDoesNothing) {
   GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
@@ -174,22 +201,43 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-TEST_F(LauncherTest, ARemovedToolGivesTheErrorMessageThenTheEnd) {
+// The engine, found at start-up, is broken before the click: each case of
+// the shared table (tests/start_failure.h) gives its message in the box,
+// over the window, and the launcher ends once the player has read it.
+class BrokenEngine : public LauncherTest,
+                     public testing::WithParamInterface<StartFailureCase> {};
+
+TEST_P(BrokenEngine, TheClickShowsTheMessageOfTheTableThenTheEnd) {
+  const StartFailureCase& c = GetParam();
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);
-  fs::remove(game.tool(kGameEngine));
+  BreakTool(c.tool, game.tool(kGameEngine));
   ClickWithMouse(control(ControlId::kCommand1));
   HWND box = launcher_->WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(GetWindow(box, GW_OWNER), form_);
+  const std::string engine = Utf8(game.tool(kGameEngine).wstring());
+  // The system's words, with the file in place of an insert, without
+  // their final full stop.
+  std::string system = SystemText(c.windows_error);
+  for (std::size_t at = system.find("%1"); at != std::string::npos; at = system.find("%1")) {
+    system.replace(at, 2, engine);
+  }
+  while (!system.empty() && system.back() == '.') system.pop_back();
   EXPECT_EQ(Utf8(WindowText(GetDlgItem(box, 0xFFFF))),
-            "Could not start \"distr\\eduke32.exe\": " +
-                SystemText(ERROR_FILE_NOT_FOUND));
+            FilledIn(c.windows_message, engine, system));
   EXPECT_TRUE(launcher_->Running());  // Until the player has read it.
   SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   EXPECT_EQ(launcher_->WaitForExit(), 1);
   EXPECT_FALSE(RecordExists());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenEngine,
+    testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::windows_message)),
+    [](const testing::TestParamInfo<StartFailureCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // --- The link buttons ----------------------------------------------------------
 

@@ -1,11 +1,13 @@
 // The exe's window as the player sees it: frame, controls, pixels, the
-// credit on one line, the banner's focus mark.
+// credit on one line, the banner's focus mark. The tests of the layout and
+// the banner run at 96 dpi and again at 144 and 192 (see CMakeLists.txt).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/form.h"
 #include "app/win32/launcher_window.h"
@@ -27,11 +29,21 @@ TEST_F(LauncherTest, WindowIsFixedTitledAndCentredOnTheWorkArea) {
   EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
   EXPECT_EQ(GetWindow(form_, GW_OWNER), nullptr);  // Its own task-bar entry.
 
-  ASSERT_EQ(GetDpiForWindow(form_), 96u);
+  const int dpi = ScreenDpi();
+  ASSERT_EQ(GetDpiForWindow(form_), static_cast<UINT>(dpi));
+  // 6015 by 3225 twips, the inner area of 401 by 215 pixels at 96 dpi.
+  const std::pair<int, SIZE> inner_areas[] = {
+      {96, {401, 215}}, {144, {602, 323}}, {192, {802, 430}}};
   RECT client;
   GetClientRect(form_, &client);
-  EXPECT_EQ(client.right, 401);
-  EXPECT_EQ(client.bottom, 215);
+  bool known_dpi = false;
+  for (const auto& [at, size] : inner_areas) {
+    if (at != dpi) continue;
+    known_dpi = true;
+    EXPECT_EQ(client.right, size.cx);
+    EXPECT_EQ(client.bottom, size.cy);
+  }
+  EXPECT_TRUE(known_dpi) << dpi << " dpi";
 
   RECT frame, work_area;
   GetWindowRect(form_, &frame);
@@ -54,34 +66,49 @@ struct ExpectedControl {
   const wchar_t* class_name;
   LONG required_style;
   LONG forbidden_style;
-  PixelRect pixels;  // In its parent, at 96 dpi: the form's twips / 15.
+  // In its parent, at 96 dpi (the form's twips / 15), at 144 and at 192
+  // (twips / 10 and / 7.5, each edge rounded half up).
+  PixelRect at_96;
+  PixelRect at_144;
+  PixelRect at_192;
 };
 
 // What each kind of control is made of, and where it lies.
 const ExpectedControl kExpectedControls[] = {
-    {ControlId::kPicture1, L"Static", WS_TABSTOP, 0, {8, 8, 385, 105}},
-    {ControlId::kText1, L"Edit", WS_TABSTOP | ES_AUTOHSCROLL,
-     ES_MULTILINE | ES_READONLY, {8, 120, 385, 21}},
+    {ControlId::kPicture1, L"Static", WS_TABSTOP, 0,
+     {8, 8, 385, 105}, {12, 12, 578, 158}, {16, 16, 770, 210}},
+    {ControlId::kText1, L"Edit", WS_TABSTOP | ES_AUTOHSCROLL, ES_MULTILINE | ES_READONLY,
+     {8, 120, 385, 21}, {12, 180, 578, 32}, {16, 240, 770, 42}},
     {ControlId::kCommand1, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {96, 148, 209, 61}},
+     {96, 148, 209, 61}, {144, 222, 314, 92}, {192, 296, 418, 122}},
     {ControlId::kCommand2, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {312, 148, 81, 25}},
+     {312, 148, 81, 25}, {468, 222, 122, 38}, {624, 296, 162, 50}},
     {ControlId::kCommand3, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {312, 184, 81, 25}},
-    {ControlId::kLabel1, L"Static", SS_NOPREFIX, WS_TABSTOP, {272, 4, 113, 21}},
+     {312, 184, 81, 25}, {468, 276, 122, 38}, {624, 368, 162, 50}},
+    {ControlId::kLabel1, L"Static", SS_NOPREFIX, WS_TABSTOP,
+     {272, 4, 113, 21}, {408, 6, 170, 32}, {544, 8, 226, 42}},
     {ControlId::kCommand4, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {8, 184, 81, 25}},
+     {8, 184, 81, 25}, {12, 276, 122, 38}, {16, 368, 162, 50}},
     {ControlId::kCommand5, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {8, 148, 81, 25}},
+     {8, 148, 81, 25}, {12, 222, 122, 38}, {16, 296, 162, 50}},
 };
+
+PixelRect ExpectedPlace(const ExpectedControl& expected, int dpi) {
+  switch (dpi) {
+    case 144: return expected.at_144;
+    case 192: return expected.at_192;
+    default: return expected.at_96;
+  }
+}
 
 TEST_F(LauncherTest, EveryControlIsWhereTheFormPutsIt) {
   GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
-  ASSERT_EQ(GetDpiForWindow(form_), 96u);
+  const int dpi = ScreenDpi();
+  ASSERT_EQ(GetDpiForWindow(form_), static_cast<UINT>(dpi));
   for (const ExpectedControl& expected : kExpectedControls) {
     const Control& c = GetControl(expected.id);
-    SCOPED_TRACE(std::string(c.name));
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " dpi");
     HWND window = control(expected.id);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(ClassName(window), expected.class_name);
@@ -89,7 +116,7 @@ TEST_F(LauncherTest, EveryControlIsWhereTheFormPutsIt) {
     const RECT rect = RectInParent(window);
     EXPECT_EQ((PixelRect{rect.left, rect.top, rect.right - rect.left,
                          rect.bottom - rect.top}),
-              expected.pixels);
+              ExpectedPlace(expected, dpi));
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_EQ(style & expected.required_style, expected.required_style);
     EXPECT_EQ(style & expected.forbidden_style, 0);
@@ -105,68 +132,131 @@ TEST_F(LauncherTest, EveryControlIsWhereTheFormPutsIt) {
             control(ControlId::kPicture1));
 }
 
-TEST_F(LauncherTest, BannerLabelAndBackgroundAreDrawnAsTheFormSays) {
-  const Banner banner(PathFromEnvironment("ASHVEIL_BANNER_BMP"));
-  ASSERT_TRUE(banner.valid());
+// How many pixels of the banner box differ from `banner`, which it shows
+// from its top-left corner, outside `skip`; the first of them in `first`.
+int DifferingPixels(const ScreenShot& shot, HWND box, const Picture& banner, const RECT& skip,
+                    std::string* first) {
+  int differing = 0;
+  for (int y = 0; y < banner.height(); ++y) {
+    for (int x = 0; x < banner.width(); ++x) {
+      if (PtInRect(&skip, POINT{x, y})) continue;
+      if (shot.At(box, x, y) == banner.Pixel(x, y)) continue;
+      if (differing++ == 0) *first = std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return differing;
+}
+
+TEST_F(LauncherTest, BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) {
+  const int dpi = ScreenDpi();
+  const Picture banner = BannerFor(dpi);
+  ASSERT_TRUE(banner.valid()) << "no render of the banner for " << dpi << " dpi";
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);
-  WaitForInputHandled();  // Painted by now: paint comes before input.
+  // The focus leaves the box, and its focus mark with it; painted by now:
+  // paint comes before input.
+  FocusWithTab(ControlId::kText1);
+  WaitForInputHandled();
   const ScreenShot shot(form_);
   HWND box = control(ControlId::kPicture1);
   HWND label = control(ControlId::kLabel1);
-
   EXPECT_EQ(shot.At(form_, 2, 2), RGB(2, 0, 66));
+
+  // The picture: 380 by 100 of the layout from the box's top-left corner,
+  // pixel for pixel the generator's picture for the density, outside the
+  // credit's rectangle (and a pixel round it, where letters are smoothed).
+  RECT credit = RectInParent(label);
+  RECT credit_and_edges = credit;
+  InflateRect(&credit_and_edges, 1, 1);
+  std::string first_difference;
+  EXPECT_EQ(DifferingPixels(shot, box, banner, credit_and_edges, &first_difference), 0)
+      << "pixels differ from the picture, the first at " << first_difference;
+  // The rest of the box shows the menu-text colour.
   RECT box_client;
   GetClientRect(box, &box_client);
-  // The banner at the box's top-left corner, pixel for pixel, outside the
-  // label and inside the focus mark on the box's edge (the keys sent above
-  // have made it visible).
-  for (const POINT p : {POINT{1, 1}, POINT{10, 90}, POINT{200, 50},
-                        POINT{379, 99}, POINT{150, 10}}) {
-    EXPECT_EQ(shot.At(box, p.x, p.y), banner.Pixel(p.x, p.y))
-        << p.x << "," << p.y;
-  }
-  // The rest of the box shows the menu-text colour.
   const COLORREF menu_text = GetSysColor(COLOR_MENUTEXT);
   EXPECT_EQ(shot.At(box, banner.width(), 1), menu_text);
-  EXPECT_EQ(shot.At(box, box_client.right - 2, box_client.bottom - 2), menu_text);
+  EXPECT_EQ(shot.At(box, box_client.right - 1, box_client.bottom - 1), menu_text);
   EXPECT_EQ(shot.At(box, 1, banner.height()), menu_text);
 
-  // The label: white letters, and the banner around them.
-  const RECT label_rect = RectInParent(label);
+  // The credit: white letters, and the picture around and between them.
+  // All its ink lies in the label's rectangle and keeps off its last row
+  // and column, where a cut or a second line would show, and its rows
+  // follow each other without a gap: one line.
   int white = 0;
-  int banner_shows = 0;
-  int other = 0;
-  for (int y = label_rect.top; y < label_rect.bottom && y < banner.height(); ++y) {
-    for (int x = label_rect.left; x < label_rect.right && x < banner.width(); ++x) {
+  int picture_shows = 0;
+  int last_row = -1;
+  bool gap = false;
+  for (int y = credit_and_edges.top; y < credit_and_edges.bottom && y < banner.height(); ++y) {
+    bool ink_in_row = false;
+    for (int x = credit_and_edges.left; x < credit_and_edges.right && x < banner.width(); ++x) {
       const COLORREF pixel = shot.At(box, x, y);
-      if (pixel == RGB(255, 255, 255)) {
-        ++white;
-      } else if (pixel == banner.Pixel(x, y)) {
-        ++banner_shows;
-      } else {
-        ++other;  // Edges of letters, smoothed into the banner.
+      if (pixel == banner.Pixel(x, y)) {
+        ++picture_shows;
+        continue;
       }
+      ink_in_row = true;
+      white += pixel == RGB(255, 255, 255) ? 1 : 0;
+      EXPECT_TRUE(PtInRect(&credit, POINT{x, y})) << "ink outside the label at " << x << "," << y;
+      EXPECT_LT(x, credit.right - 1) << "ink in the label's last column, row " << y;
+      EXPECT_LT(y, credit.bottom - 1) << "ink in the label's last row, column " << x;
+    }
+    if (ink_in_row) {
+      gap |= last_row >= 0 && last_row != y - 1;
+      last_row = y;
     }
   }
-  EXPECT_GT(white, 40);
-  EXPECT_GT(banner_shows, white);
-  EXPECT_LT(other, banner_shows);
-  // The credit shows whole on one line: no letter reaches the label's
-  // bottom row or its last column, where a second line or a cut would
-  // show. The label ends at the box's right edge, which carries the box's
-  // focus mark, so its last column is the one before that edge.
-  const int last_column = label_rect.right - 2;
-  for (int x = label_rect.left; x <= last_column; ++x) {
-    EXPECT_NE(shot.At(box, x, label_rect.bottom - 1), RGB(255, 255, 255))
-        << "x=" << x;
-  }
-  for (int y = label_rect.top; y < label_rect.bottom; ++y) {
-    EXPECT_NE(shot.At(box, last_column, y), RGB(255, 255, 255)) << "y=" << y;
-  }
+  const double area = (dpi / 96.0) * (dpi / 96.0);
+  EXPECT_GT(white, 40 * area);
+  EXPECT_GT(picture_shows, white);
+  EXPECT_FALSE(gap) << "the credit takes more than one line";
 }
 
 // --- DPI, and the credit label on one line -----------------------------------
+
+// Xvfb has one monitor, so the move to a denser one is told to the window
+// as Windows tells it: WM_DPICHANGED, with the rectangle suggested there.
+TEST_F(LauncherTest, AMoveToADenserMonitorLaysTheWindowOutAndDrawsTheBannerForIt) {
+  ASSERT_EQ(ScreenDpi(), 96);
+  GameFolder& game = MakeGame(GameSetup{});
+  ASSERT_NE(Start(game), nullptr);
+  constexpr int kDenser = 192;
+  // The inner area of 6015 by 3225 twips at 192 dpi, in the frame the
+  // system draws (Wine keeps the frame of its one density).
+  RECT suggested = {40, 30, 40 + 802, 30 + 430};
+  AdjustWindowRectExForDpi(&suggested, static_cast<DWORD>(GetWindowLongW(form_, GWL_STYLE)),
+                           FALSE, static_cast<DWORD>(GetWindowLongW(form_, GWL_EXSTYLE)),
+                           GetDpiForWindow(form_));
+  RemoteMemory remote(form_, sizeof suggested);
+  ASSERT_TRUE(remote.valid());
+  remote.Write(0, &suggested, sizeof suggested);
+  DWORD_PTR ignored = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(form_, WM_DPICHANGED, MAKEWPARAM(kDenser, kDenser),
+                                  reinterpret_cast<LPARAM>(remote.at()), SMTO_ABORTIFHUNG,
+                                  10000, &ignored));
+  RECT client;
+  GetClientRect(form_, &client);
+  EXPECT_EQ(client.right, 802);
+  EXPECT_EQ(client.bottom, 430);
+  for (const ExpectedControl& expected : kExpectedControls) {
+    SCOPED_TRACE(std::string(GetControl(expected.id).name));
+    const RECT rect = RectInParent(control(expected.id));
+    EXPECT_EQ((PixelRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}),
+              expected.at_192);
+  }
+  const Picture banner = BannerFor(kDenser);
+  ASSERT_TRUE(banner.valid());
+  FocusWithTab(ControlId::kText1);
+  WaitForInputHandled();
+  const ScreenShot shot(form_);
+  RECT credit = RectInParent(control(ControlId::kLabel1));
+  InflateRect(&credit, 1, 1);
+  std::string first_difference;
+  EXPECT_EQ(DifferingPixels(shot, control(ControlId::kPicture1), banner, credit,
+                            &first_difference),
+            0)
+      << "pixels differ from the render at 200 percent, the first at " << first_difference;
+}
 
 // The fitting itself, on fonts that do not fit as they are: the result is
 // the largest size that fits, measured apart from the launcher's own
@@ -228,7 +318,7 @@ TEST(CreateFittingFont, GivesTheLargestSizeThatFitsOnOneLine) {
 
 // How many pixels of the banner box's top and left edges differ from the
 // banner there: the focus mark is drawn on the box's edge.
-int MarkedEdgePixels(HWND form, HWND box, const Banner& banner) {
+int MarkedEdgePixels(HWND form, HWND box, const Picture& banner) {
   const ScreenShot shot(form);
   int marked = 0;
   for (int x = 0; x < 300; ++x) {
@@ -241,7 +331,7 @@ int MarkedEdgePixels(HWND form, HWND box, const Banner& banner) {
 }
 
 TEST_F(LauncherTest, TheBannerShowsWhenItHasTheFocus) {
-  const Banner banner(PathFromEnvironment("ASHVEIL_BANNER_BMP"));
+  const Picture banner = BannerFor(96);
   ASSERT_TRUE(banner.valid());
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);

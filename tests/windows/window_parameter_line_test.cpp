@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/actions.h"
 #include "app/form.h"
 #include "tests/windows/window_test_support.h"
 
@@ -108,9 +109,9 @@ TEST_F(LauncherTest, ALineTooLongForWindowsIsKeptWholeAndRefusedWithBothNumbers)
   HWND box = launcher_->WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(Utf8(WindowText(GetDlgItem(box, 0xFFFF))),
-            "Could not start \"distr\\eduke32.exe\": the command line is "
-            "40,018 characters long, and Windows takes at most 32,766; "
-            "shorten the parameter line by 7,252 characters");
+            "Could not start the game engine \"" + Utf8(game.tool(kGameEngine).wstring()) +
+                "\": the command line is 40,018 characters long, and Windows takes at "
+                "most 32,766.\n\nShorten the parameter line by 7,252 characters.");
   SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   EXPECT_EQ(launcher_->WaitForExit(), 1);
   EXPECT_FALSE(RecordExists());

@@ -1,7 +1,11 @@
 #include "tests/windows/window_test_support.h"
 
+#include <commctrl.h>
+#include <wincodec.h>
+
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <system_error>
 #include <thread>
@@ -18,6 +22,16 @@ void PrintTo(const PixelRect& rect, std::ostream* out) {
 }
 
 namespace testing_support {
+
+namespace {
+
+// The test reads rectangles and pixels in the screen's real pixels, as the
+// launcher (whose manifest asks for it) lays itself out in them; a program
+// unaware of the density would see both scaled.
+const bool kSeesRealPixels =
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
+
+}  // namespace
 
 using Clock = std::chrono::steady_clock;
 
@@ -138,6 +152,62 @@ void ClickWithMouse(HWND control, int clicks) {
     }
   }
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+HWND ToolTipWindow(HWND form) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(form, &pid);
+  for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == pid) return w;
+  }
+  return nullptr;
+}
+
+HWND HoverUntilToolTipShows(HWND form, HWND control, std::chrono::seconds deadline) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  const int x = (rect.left + rect.right) / 2;
+  const int y = rect.bottom - 4;
+  // Onto the control from just above it, then at rest: a tooltip starts
+  // its delay when the pointer comes onto the tool, and each further move
+  // would start it again.
+  MovePointer(x, y - 6);
+  WaitUntil([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == x && at.y == y - 6;
+  });
+  MovePointer(x, y);
+  HWND tips = nullptr;
+  WaitUntil(
+      [&] {
+        tips = ToolTipWindow(form);
+        return tips != nullptr && IsWindowVisible(tips);
+      },
+      deadline);
+  return tips != nullptr && IsWindowVisible(tips) ? tips : nullptr;
+}
+
+void ClickThroughX(int x, int y) {
+  const fs::path xdotool = PathFromEnvironment("ASHVEIL_XDOTOOL");
+  std::wstring line = L"\"" + xdotool.wstring() + L"\" mousemove " + std::to_wstring(x) +
+                      L" " + std::to_wstring(y) + L" click 1";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  // Wine runs a Linux program as it is; the handle it gives back cannot be
+  // waited for, so the pointer's arrival shows that the program runs.
+  ASSERT_TRUE(CreateProcessW(xdotool.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &startup, &process))
+      << SystemText(GetLastError());
+  if (process.hThread != nullptr) CloseHandle(process.hThread);
+  if (process.hProcess != nullptr) CloseHandle(process.hProcess);
+  EXPECT_TRUE(WaitUntil([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == x && at.y == y;
+  }));
 }
 
 void SetClipboardText(const std::wstring& text) {
@@ -295,16 +365,76 @@ HWND ControlWindow(HWND form, ControlId id) {
   return GetDlgItem(parent, ControlWindowId(id));
 }
 
-Banner::Banner(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  bytes_.assign(std::istreambuf_iterator<char>(in), {});
+RemoteMemory::RemoteMemory(HWND window, std::size_t size) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (process_ == nullptr) return;
+  address_ = static_cast<char*>(
+      VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
 }
 
-COLORREF Banner::Pixel(int x, int y) const {
-  const int stride = (width() * 3 + 3) & ~3;
-  const std::size_t at =
-      static_cast<std::size_t>(Int(10) + (height() - 1 - y) * stride + x * 3);
-  return RGB(Byte(at + 2), Byte(at + 1), Byte(at));
+RemoteMemory::~RemoteMemory() {
+  if (address_ != nullptr) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+  if (process_ != nullptr) CloseHandle(process_);
+}
+
+void RemoteMemory::Write(std::size_t offset, const void* data, std::size_t size) {
+  EXPECT_TRUE(WriteProcessMemory(process_, address_ + offset, data, size, nullptr));
+}
+
+void RemoteMemory::Read(std::size_t offset, void* data, std::size_t size) const {
+  EXPECT_TRUE(ReadProcessMemory(process_, address_ + offset, data, size, nullptr));
+}
+
+Picture::Picture(const fs::path& path) {
+  // The test's own apartment, and the imaging component's own decoders.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IWICImagingFactory* factory = nullptr;
+  IWICBitmapDecoder* decoder = nullptr;
+  IWICBitmapFrameDecode* frame = nullptr;
+  IWICFormatConverter* converter = nullptr;
+  UINT width = 0;
+  UINT height = 0;
+  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+      SUCCEEDED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                   WICDecodeMetadataCacheOnDemand, &decoder)) &&
+      SUCCEEDED(decoder->GetFrame(0, &frame)) &&
+      SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+      SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR,
+                                      WICBitmapDitherTypeNone, nullptr, 0.0,
+                                      WICBitmapPaletteTypeCustom)) &&
+      SUCCEEDED(converter->GetSize(&width, &height))) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    if (SUCCEEDED(converter->CopyPixels(nullptr, width * 4,
+                                        static_cast<UINT>(pixels.size() * 4),
+                                        reinterpret_cast<BYTE*>(pixels.data())))) {
+      width_ = static_cast<int>(width);
+      height_ = static_cast<int>(height);
+      pixels_ = std::move(pixels);
+    }
+  }
+  for (IUnknown* object : std::initializer_list<IUnknown*>{converter, frame, decoder, factory}) {
+    if (object != nullptr) object->Release();
+  }
+}
+
+COLORREF Picture::Pixel(int x, int y) const {
+  const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+  return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+}
+
+int ScreenDpi() { return static_cast<int>(GetDpiForSystem()); }
+
+Picture BannerFor(int dpi) {
+  const fs::path assets = PathFromEnvironment("ASHVEIL_ASSETS_DIR");
+  switch (dpi) {
+    case 96: return Picture(assets / "banner.bmp");
+    case 144: return Picture(assets / "banner-150.png");
+    case 192: return Picture(assets / "banner-200.png");
+    default: return Picture(fs::path());
+  }
 }
 
 ScreenShot::ScreenShot(HWND window) {

@@ -58,6 +58,18 @@ void MovePointer(int x, int y);
 // A left click at the centre of `control`, through the mouse, `clicks`
 // times in a row.
 void ClickWithMouse(HWND control, int clicks = 1);
+// The tooltip window of the process that owns `form`, whenever that
+// process created it; null while it has none.
+HWND ToolTipWindow(HWND form);
+// Rests the pointer on `control` (a little above its lower edge, as a
+// player reaching for the button below it might) until the launcher's
+// tooltip is on the screen, for `deadline` at most; the tooltip, or null
+// when none came up.
+HWND HoverUntilToolTipShows(HWND form, HWND control, std::chrono::seconds deadline);
+// Moves the pointer to `x`, `y` on the screen and clicks there through the
+// X server (xdotool, a program of the Linux side, named by ASHVEIL_XDOTOOL),
+// as a player's mouse does; returns once the pointer is there.
+void ClickThroughX(int x, int y);
 // Puts `text` on the clipboard as it stands, NULs inside included, with one
 // terminator after it.
 void SetClipboardText(const std::wstring& text);
@@ -124,24 +136,53 @@ class RunningLauncher {
 // The window of control `id` in the launcher's window `form`.
 HWND ControlWindow(HWND form, ControlId id);
 
+// A block of memory in the process that owns `window`, for a message whose
+// parameter points to memory the system does not copy across (TTM_GETTEXTW,
+// WM_DPICHANGED): written before the message, read back after it.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, std::size_t size);
+  ~RemoteMemory();
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+  bool valid() const { return address_ != nullptr; }
+  // The block's address in the other process, `offset` bytes in.
+  char* at(std::size_t offset = 0) const { return address_ + offset; }
+  void Write(std::size_t offset, const void* data, std::size_t size);
+  void Read(std::size_t offset, void* data, std::size_t size) const;
+
+ private:
+  HANDLE process_ = nullptr;
+  char* address_ = nullptr;
+};
+
 // --- What the window shows ---------------------------------------------------
 
-// The banner's pixels as the artwork has them, top row first.
-class Banner {
+// A picture of the artwork as the generator wrote it into assets/, read
+// with Windows' imaging component from the file (not from the exe): the
+// bitmap, or a render of the banner.
+class Picture {
  public:
-  explicit Banner(const fs::path& path);
-  bool valid() const { return bytes_.size() == 114056; }
-  int width() const { return Int(18); }
-  int height() const { return Int(22); }
+  explicit Picture(const fs::path& path);
+  bool valid() const { return width_ > 0; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   COLORREF Pixel(int x, int y) const;
 
  private:
-  int Int(std::size_t at) const {
-    return Byte(at) | Byte(at + 1) << 8 | Byte(at + 2) << 16 | Byte(at + 3) << 24;
-  }
-  int Byte(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
-  std::vector<char> bytes_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;  // 0xXXRRGGBB, top row first.
 };
+
+// The screen's density: the dots per inch of the prefix the test runs in
+// (see run-in-wine), as the system tells the test itself.
+int ScreenDpi();
+
+// The generator's banner for a screen of `dpi`: the bitmap at 96, the
+// render of that scale at 144 and 192.
+Picture BannerFor(int dpi);
 
 // The window's pixels on screen, read back through a screen device context.
 class ScreenShot {

@@ -8,19 +8,23 @@
 // lines that the exe's resource script includes. The artwork test walks
 // the same rows. Another picture, or the banner at another scale, is one
 // more row here and, where its drawing is new, one more case in main.cpp.
+// The front ends find the banner's renders in banner_renders.h, written
+// from the rows too.
 
 #include <string_view>
 
 namespace ashveil::artwork {
 
 enum class Content {
-  kBanner,     // The banner as a 24-bit BMP.
+  kBanner,        // The banner as a 24-bit BMP, 380 by 100 pixels.
+  kBannerRender,  // The banner drawn at `size` percent, as an RGB PNG.
   kIconFile,   // The window icon as an ICO file: its six images, in order.
   kIconImage,  // One of those images alone; `size` is its place among them.
   kIconGroup,  // The exe's icon group, which names the images by their ids.
   kEmblem,     // The emblem as an RGBA PNG, `size` pixels square.
   kBuildList,       // artwork.cmake, from the rows below.
   kResourceScript,  // artwork.rc, from the rows below.
+  kRenderList,      // banner_renders.h, from the banner's rows below.
 };
 
 // Whether the Linux launcher compiles the file in, as ":/ashveil/<name>".
@@ -36,6 +40,7 @@ struct Win32Resource {
 inline constexpr std::string_view kIconResource = "3";        // RT_ICON
 inline constexpr std::string_view kIconGroupResource = "14";  // RT_GROUP_ICON
 inline constexpr std::string_view kBitmapResource = "BITMAP";
+inline constexpr std::string_view kRawDataResource = "RCDATA";
 
 struct ArtworkFile {
   std::string_view path;  // Below assets/, with "/" between folders.
@@ -50,6 +55,15 @@ struct ArtworkFile {
 // The exe holds them as they are, under ids of their own, with the group
 // directory that names them; the window loads the group (id 1) and the
 // banner (id 1).
+//
+// The banner at 100 percent is the bitmap that a screen of 96 dpi shows
+// pixel for pixel. Screens of higher density get a render of their own,
+// drawn afresh at 150, 200 and 300 percent, the densities most screens
+// have; one in between shows the next larger render made smaller. The
+// renders are PNGs, which Qt reads and Windows decodes with its imaging
+// component, loaded only on such a screen: about 390 KB for the three,
+// which keeps the exe well under its 1 MiB. Renders at 125, 175 and 250
+// percent would add another 300 KB.
 inline constexpr ArtworkFile kArtworkFiles[] = {
     {"ashveil.ico", Content::kIconFile},
     {"icon-30001.bin", Content::kIconImage, 0, QtResource::kNo, {kIconResource, 30001}},
@@ -59,7 +73,10 @@ inline constexpr ArtworkFile kArtworkFiles[] = {
     {"icon-30005.bin", Content::kIconImage, 4, QtResource::kNo, {kIconResource, 30005}},
     {"icon-30006.bin", Content::kIconImage, 5, QtResource::kNo, {kIconResource, 30006}},
     {"icon-group.bin", Content::kIconGroup, 0, QtResource::kNo, {kIconGroupResource, 1}},
-    {"banner.bmp", Content::kBanner, 0, QtResource::kYes, {kBitmapResource, 1}},
+    {"banner.bmp", Content::kBanner, 100, QtResource::kYes, {kBitmapResource, 1}},
+    {"banner-150.png", Content::kBannerRender, 150, QtResource::kYes, {kRawDataResource, 2}},
+    {"banner-200.png", Content::kBannerRender, 200, QtResource::kYes, {kRawDataResource, 3}},
+    {"banner-300.png", Content::kBannerRender, 300, QtResource::kYes, {kRawDataResource, 4}},
     // The Linux window's icon.
     {"ashveil-16.png", Content::kEmblem, 16, QtResource::kYes},
     {"ashveil-32.png", Content::kEmblem, 32, QtResource::kYes},
@@ -75,6 +92,7 @@ inline constexpr ArtworkFile kArtworkFiles[] = {
     {"hicolor/256x256/apps/org.ashveil.Launcher.png", Content::kEmblem, 256},
     {"artwork.cmake", Content::kBuildList},
     {"artwork.rc", Content::kResourceScript},
+    {"banner_renders.h", Content::kRenderList},
 };
 
 }  // namespace ashveil::artwork

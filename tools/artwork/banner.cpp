@@ -109,12 +109,13 @@ double RidgeAt(const std::vector<double>& ridge, double x) {
               clamped - index);
 }
 
-// How much of pixel (x, y) lies below the ridge, from four sample columns.
-double RidgeCoverage(const std::vector<double>& ridge, int x, int y) {
+// How much of pixel (x, y) of a render at `scale` lies below the ridge,
+// from four sample columns.
+double RidgeCoverage(const std::vector<double>& ridge, const Scale& scale, int x, int y) {
   double sum = 0.0;
   for (int sub = 0; sub < 4; ++sub) {
-    const double top = RidgeAt(ridge, x + (sub + 0.5) / 4.0);
-    sum += Clamp01(y + 1.0 - top);
+    const double top = RidgeAt(ridge, (x + (sub + 0.5) / 4.0) / scale.factor);
+    sum += Clamp01(y + 1.0 - top * scale.factor);
   }
   return sum / 4.0;
 }
@@ -127,17 +128,17 @@ struct MountainLayer {
   double rim_light;   // how much crater light catches the ridge's edge
 };
 
-void DrawMountains(Canvas& canvas, const MountainLayer& layer) {
+void DrawMountains(Canvas& canvas, const Scale& scale, const MountainLayer& layer) {
   for (int y = 0; y < canvas.height; ++y) {
     for (int x = 0; x < canvas.width; ++x) {
-      const double coverage = RidgeCoverage(layer.ridge, x, y);
+      const double coverage = RidgeCoverage(layer.ridge, scale, x, y);
       if (coverage <= 0.0) continue;
-      const double ridge_y = RidgeAt(layer.ridge, x + 0.5);
-      const double depth = y + 0.5 - ridge_y;
+      const double ridge_y = RidgeAt(layer.ridge, scale.Centre(x));
+      const double depth = scale.Centre(y) - ridge_y;
       Colour rock = Mix(layer.rock, layer.foot, SmoothStep(0.0, layer.foot_depth, depth));
       // The crater light catches the top edge of each ridge.
       const double rim = layer.rim_light * (1.0 - SmoothStep(0.0, 2.2, depth)) *
-                         (0.25 + 2.0 * CraterLight(x + 0.5, ridge_y));
+                         (0.25 + 2.0 * CraterLight(scale.Centre(x), ridge_y));
       rock = rock + Rgb(255, 120, 60) * rim;
       canvas.At(x, y) = Mix(canvas.At(x, y), rock, coverage);
     }
@@ -146,50 +147,57 @@ void DrawMountains(Canvas& canvas, const MountainLayer& layer) {
 
 // A band of mist that drifts across the valleys; it is the veil of the
 // game's name.
-void DrawMist(Canvas& canvas, double centre_y, double thickness, double strength,
-              Colour tint, std::uint32_t salt) {
-  for (int y = 0; y < canvas.height; ++y) {
-    for (int x = 0; x < canvas.width; ++x) {
+void DrawMist(Canvas& canvas, const Scale& scale, double centre_y, double thickness,
+              double strength, Colour tint, std::uint32_t salt) {
+  for (int py = 0; py < canvas.height; ++py) {
+    const double y = scale.Index(py);
+    for (int px = 0; px < canvas.width; ++px) {
+      const double x = scale.Index(px);
       const double band = SoftFalloff((y - centre_y) * (y - centre_y), thickness);
       const double wisps = FractalNoise(x / 46.0, y / 7.0, salt, 4);
       const double density = band * SmoothStep(0.3, 0.8, wisps) * strength;
-      const Colour mist =
-          Mix(tint, Rgb(214, 140, 108), Clamp01(1.6 * CraterLight(x + 0.5, y + 0.5)));
-      canvas.At(x, y) = Mix(canvas.At(x, y), mist, Clamp01(density));
+      const Colour mist = Mix(tint, Rgb(214, 140, 108),
+                              Clamp01(1.6 * CraterLight(scale.Centre(px), scale.Centre(py))));
+      canvas.At(px, py) = Mix(canvas.At(px, py), mist, Clamp01(density));
     }
   }
 }
 
-void DrawSky(Canvas& canvas) {
+void DrawSky(Canvas& canvas, const Scale& scale) {
   const std::vector<ColourStop> sky = {
       {0.0, Rgb(8, 6, 13)},      {28.0, Rgb(20, 12, 25)},   {52.0, Rgb(52, 22, 32)},
       {70.0, Rgb(118, 46, 32)},  {84.0, Rgb(168, 74, 38)},  {100.0, Rgb(190, 96, 48)},
   };
-  for (int y = 0; y < canvas.height; ++y) {
-    for (int x = 0; x < canvas.width; ++x) {
-      Colour colour = Ramp(sky, y + 0.5);
+  for (int py = 0; py < canvas.height; ++py) {
+    const double y = scale.Index(py);
+    for (int px = 0; px < canvas.width; ++px) {
+      const double x = scale.Index(px);
+      Colour colour = Ramp(sky, scale.Centre(py));
       // Banks of ash cloud darken the upper sky in long streaks.
       const double cloud = FractalNoise(x / 70.0, y / 9.0, 11u, 5);
       const double banks = SmoothStep(0.45, 0.75, cloud) * (1.0 - SmoothStep(40.0, 70.0, y));
       colour = colour * (1.0 - 0.45 * banks);
       // The crater lights the sky around it.
-      colour = colour + Rgb(230, 92, 36) * (0.75 * CraterLight(x + 0.5, y + 0.5));
-      canvas.At(x, y) = colour;
+      colour = colour +
+               Rgb(230, 92, 36) * (0.75 * CraterLight(scale.Centre(px), scale.Centre(py)));
+      canvas.At(px, py) = colour;
     }
   }
 }
 
 // The ash plume rises from the crater and bends away to the left, out of
 // the picture, so the sky over the credit line stays clear.
-void DrawPlume(Canvas& canvas) {
-  for (int y = 0; y < canvas.height; ++y) {
-    const double rise = kCrater.y - (y + 0.5);
+void DrawPlume(Canvas& canvas, const Scale& scale) {
+  for (int py = 0; py < canvas.height; ++py) {
+    const double y = scale.Index(py);
+    const double rise = kCrater.y - scale.Centre(py);
     if (rise < -2.0) continue;
     const double height = std::max(0.0, rise);
     const double centre_x = kCrater.x - 0.55 * height - 0.018 * height * height;
     const double half_width = 3.5 + 0.6 * height;
-    for (int x = 0; x < canvas.width; ++x) {
-      const double across = (x + 0.5 - centre_x) / half_width;
+    for (int px = 0; px < canvas.width; ++px) {
+      const double x = scale.Index(px);
+      const double across = (scale.Centre(px) - centre_x) / half_width;
       const double billows = FractalNoise(x / 11.0, y / 8.0, 23u, 4);
       const double body = 1.0 - SmoothStep(0.35, 1.15, std::fabs(across) + 0.5 * (billows - 0.5));
       const double density = body * SmoothStep(-2.0, 3.0, rise) * (0.6 + 0.4 * billows);
@@ -197,19 +205,26 @@ void DrawPlume(Canvas& canvas) {
       const double underglow = SoftFalloff(height * height, 12.0);
       const Colour ash = Mix(Rgb(16, 11, 15), Rgb(62, 44, 48), SmoothStep(0.3, 0.8, billows));
       const Colour smoke = Mix(ash, Rgb(170, 70, 36), underglow);
-      canvas.At(x, y) = Mix(canvas.At(x, y), smoke, Clamp01(density));
+      canvas.At(px, py) = Mix(canvas.At(px, py), smoke, Clamp01(density));
     }
   }
 }
 
 // Glowing lava in the crater and a few streams running down the cone.
-void DrawLava(Canvas& canvas, const std::vector<double>& far_ridge, double cone_slope,
-              Random& random) {
+void DrawLava(Canvas& canvas, const Scale& scale, const std::vector<double>& far_ridge,
+              double cone_slope, Random& random) {
   Mask lava(canvas.width, canvas.height);
-  for (int x = 50; x <= 66; ++x) {
-    const int top = static_cast<int>(RidgeAt(far_ridge, x + 0.5));
-    const double heat = 1.0 - std::fabs(x + 0.5 - kCrater.x) / 9.0;
-    for (int y = top; y < top + 2 && y < canvas.height; ++y) lava.At(x, y) = Clamp01(heat);
+  // The crater's floor glows in the banner's columns 50 to 66, two units
+  // deep below the rim.
+  for (int px = 0; px < canvas.width; ++px) {
+    const double x = scale.Centre(px);
+    if (x < 50.0 || x >= 67.0) continue;
+    const int top = static_cast<int>(RidgeAt(far_ridge, x));
+    const double heat = 1.0 - std::fabs(x - kCrater.x) / 9.0;
+    for (int py = 0; py < canvas.height; ++py) {
+      const double y = scale.Centre(py);
+      if (y >= top && y < top + 2) lava.At(px, py) = Clamp01(heat);
+    }
   }
   // Each stream starts at the crater's rim and winds down one flank.
   for (int stream = 0; stream < 3; ++stream) {
@@ -223,28 +238,38 @@ void DrawLava(Canvas& canvas, const std::vector<double>& far_ridge, double cone_
       const double wind = 2.4 * (ValueNoise(down / 3.5, stream * 7.0, 41u) - 0.5);
       const double x = start_x + side * speed * down / cone_slope + wind;
       const double fade = 1.0 - down / length;
-      const int px = static_cast<int>(x);
-      const int py = static_cast<int>(y);
-      if (px >= 0 && px < canvas.width && py < canvas.height) {
-        lava.At(px, py) = std::max(lava.At(px, py), 0.45 * fade);
+      // The unit square at (x, y), in the render's pixels.
+      const int left = static_cast<int>(x * scale.factor);
+      const int right = static_cast<int>(x * scale.factor + scale.factor);
+      const int top = static_cast<int>(y * scale.factor);
+      const int bottom = static_cast<int>(y * scale.factor + scale.factor);
+      for (int py = top; py < bottom && py < canvas.height; ++py) {
+        for (int px = left; px < right; ++px) {
+          if (px >= 0 && px < canvas.width) {
+            lava.At(px, py) = std::max(lava.At(px, py), 0.45 * fade);
+          }
+        }
       }
     }
   }
   Mask glow = lava;
-  SoftBlur(glow, 2);
+  SoftBlur(glow, scale.Pixels(2.0));
   AddLight(canvas, glow, Rgb(255, 90, 30), 1.2);
   AddLight(canvas, lava, Rgb(255, 170, 70), 0.9);
 }
 
 // Adds a soft round light or speck centred on (cx, cy).
-void DrawSpark(Canvas& canvas, double cx, double cy, double radius, Colour colour,
-               double brightness, bool additive) {
+void DrawSpark(Canvas& canvas, const Scale& scale, double cx, double cy, double radius,
+               Colour colour, double brightness, bool additive) {
   const int reach = static_cast<int>(radius * 3.0) + 2;
-  for (int y = static_cast<int>(cy) - reach; y <= static_cast<int>(cy) + reach; ++y) {
-    for (int x = static_cast<int>(cx) - reach; x <= static_cast<int>(cx) + reach; ++x) {
+  const int pixel_reach = static_cast<int>(std::ceil(reach * scale.factor));
+  const int centre_x = static_cast<int>(cx * scale.factor);
+  const int centre_y = static_cast<int>(cy * scale.factor);
+  for (int y = centre_y - pixel_reach; y <= centre_y + pixel_reach; ++y) {
+    for (int x = centre_x - pixel_reach; x <= centre_x + pixel_reach; ++x) {
       if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) continue;
-      const double dx = x + 0.5 - cx;
-      const double dy = y + 0.5 - cy;
+      const double dx = scale.Centre(x) - cx;
+      const double dy = scale.Centre(y) - cy;
       const double d2 = dx * dx + dy * dy;
       const double core = 1.0 - SmoothStep(radius * 0.4, radius * 1.2, std::sqrt(d2));
       if (additive) {
@@ -260,7 +285,7 @@ void DrawSpark(Canvas& canvas, double cx, double cy, double radius, Colour colou
 
 // Embers ride the hot air up from the valleys; grey ash flakes fall through
 // everything.
-void DrawEmbersAndAsh(Canvas& canvas, Random& random) {
+void DrawEmbersAndAsh(Canvas& canvas, const Scale& scale, Random& random) {
   for (int i = 0; i < 130; ++i) {
     const double x = random.Range(0.0, kBannerWidth);
     const double u = random.Uniform();
@@ -269,8 +294,8 @@ void DrawEmbersAndAsh(Canvas& canvas, Random& random) {
     const double grey = random.Range(0.0, 1.0);
     const double opacity = random.Range(0.2, 0.6);
     if (InCreditCorner(x, y)) continue;
-    DrawSpark(canvas, x, y, radius, Mix(Rgb(92, 80, 84), Rgb(170, 158, 156), grey), opacity,
-              false);
+    DrawSpark(canvas, scale, x, y, radius, Mix(Rgb(92, 80, 84), Rgb(170, 158, 156), grey),
+              opacity, false);
   }
   for (int i = 0; i < 75; ++i) {
     const double x = random.Range(0.0, kBannerWidth);
@@ -286,22 +311,25 @@ void DrawEmbersAndAsh(Canvas& canvas, Random& random) {
     // A short fading trail shows which way the ember is drifting.
     for (int trail = 3; trail >= 0; --trail) {
       const double back = trail * 0.9;
-      DrawSpark(canvas, x - back * drift_x * 0.6, y + back, radius * (1.0 - 0.15 * trail), colour,
+      DrawSpark(canvas, scale, x - back * drift_x * 0.6, y + back,
+                radius * (1.0 - 0.15 * trail), colour,
                 brightness * (trail == 0 ? 1.0 : 0.22 / trail), true);
     }
   }
 }
 
-void DrawVignette(Canvas& canvas) {
+void DrawVignette(Canvas& canvas, const Scale& scale) {
   for (int y = 0; y < canvas.height; ++y) {
     for (int x = 0; x < canvas.width; ++x) {
-      const double dx = (x + 0.5 - canvas.width / 2.0) / (canvas.width / 2.0);
-      const double dy = (y + 0.5 - canvas.height / 2.0) / (canvas.height / 2.0);
+      const double dx = (scale.Centre(x) - kBannerWidth / 2.0) / (kBannerWidth / 2.0);
+      const double dy = (scale.Centre(y) - kBannerHeight / 2.0) / (kBannerHeight / 2.0);
       const double edge = SmoothStep(0.55, 1.45, dx * dx + dy * dy);
       double shade = 1.0 - 0.35 * edge;
-      if (x >= kCreditLeft - 30) {
-        const double across = SmoothStep(kCreditLeft - 30.0, kCreditLeft + 20.0, x + 0.5);
-        const double down = SmoothStep(kCreditBottom - 6.0, kCreditBottom + 10.0, y + 0.5);
+      if (scale.Index(x) >= kCreditLeft - 30) {
+        const double across =
+            SmoothStep(kCreditLeft - 30.0, kCreditLeft + 20.0, scale.Centre(x));
+        const double down =
+            SmoothStep(kCreditBottom - 6.0, kCreditBottom + 10.0, scale.Centre(y));
         const double into_corner = across * (1.0 - down);
         shade *= 1.0 - 0.35 * into_corner;
       }
@@ -312,10 +340,11 @@ void DrawVignette(Canvas& canvas) {
 
 }  // namespace
 
-Canvas DrawBanner() {
-  Canvas canvas(kBannerWidth, kBannerHeight);
+Canvas DrawBanner(int percent) {
+  const Scale scale{percent / 100.0};
+  Canvas canvas(kBannerWidth * percent / 100, kBannerHeight * percent / 100);
   Random random(0xA5E5u);
-  DrawSky(canvas);
+  DrawSky(canvas, scale);
 
   // The far range holds the volcano, whose cone stays smooth near the top.
   constexpr double kConeSlope = 0.62;
@@ -371,17 +400,17 @@ Canvas DrawBanner() {
   near_range.foot_depth = 12.0;
   near_range.rim_light = 0.15;
 
-  DrawPlume(canvas);
-  DrawMountains(canvas, far_range);
-  DrawLava(canvas, far_range.ridge, kConeSlope, random);
-  DrawMist(canvas, 68.0, 7.0, 0.8, Rgb(120, 96, 108), 31u);
-  DrawMountains(canvas, middle_range);
+  DrawPlume(canvas, scale);
+  DrawMountains(canvas, scale, far_range);
+  DrawLava(canvas, scale, far_range.ridge, kConeSlope, random);
+  DrawMist(canvas, scale, 68.0, 7.0, 0.8, Rgb(120, 96, 108), 31u);
+  DrawMountains(canvas, scale, middle_range);
   // The lower mist is lit from below by fires out of sight in the valley.
-  DrawMist(canvas, 86.0, 6.0, 0.7, Rgb(150, 84, 70), 37u);
-  DrawMountains(canvas, near_range);
-  DrawEmbersAndAsh(canvas, random);
-  DrawTitle(canvas, 196.0, 38.0, 38.0);
-  DrawVignette(canvas);
+  DrawMist(canvas, scale, 86.0, 6.0, 0.7, Rgb(150, 84, 70), 37u);
+  DrawMountains(canvas, scale, near_range);
+  DrawEmbersAndAsh(canvas, scale, random);
+  DrawTitle(canvas, scale, 196.0, 38.0, 38.0);
+  DrawVignette(canvas, scale);
   return canvas;
 }
 

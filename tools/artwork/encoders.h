@@ -45,6 +45,12 @@ Bytes EncodeIconGroup(const std::vector<IconEntry>& entries);
 // deflate blocks, which every PNG reader must accept.
 Bytes EncodePng(const IconImage& image);
 
+// A render of the banner at another scale as an RGB PNG, compressed: each
+// row filtered and the whole deflated with codes of its own. The colours
+// are rounded without the BMP's dither, which would cost a fifth more
+// bytes where the pixels are already too small to band.
+Bytes EncodeRenderPng(const Canvas& canvas);
+
 }  // namespace ashveil::artwork
 
 #endif  // ASHVEIL_TOOLS_ARTWORK_ENCODERS_H_

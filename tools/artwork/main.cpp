@@ -76,10 +76,48 @@ std::string ResourceScript() {
   return text;
 }
 
+// assets/banner_renders.h: the banner's renders as the front ends pick
+// them, smallest first.
+std::string RenderList() {
+  std::string text =
+      "// The banner's renders that the launcher holds, smallest first: its size\n"
+      "// in percent of 380 by 100 pixels, its name among the Linux launcher's\n"
+      "// resources (\":/ashveil/<name>\") and its id among the exe's. Written by\n"
+      "// make_artwork from its list (tools/artwork/artwork_files.h): run it\n"
+      "// again rather than editing this file.\n"
+      "#ifndef ASHVEIL_ASSETS_BANNER_RENDERS_H_\n"
+      "#define ASHVEIL_ASSETS_BANNER_RENDERS_H_\n"
+      "\n"
+      "#include <string_view>\n"
+      "\n"
+      "namespace ashveil {\n"
+      "\n"
+      "struct BannerRender {\n"
+      "  int percent;\n"
+      "  std::string_view resource_name;\n"
+      "  int resource_id;\n"
+      "};\n"
+      "\n"
+      "inline constexpr BannerRender kBannerRenders[] = {\n";
+  for (const ArtworkFile& file : kArtworkFiles) {
+    if (file.content != Content::kBanner && file.content != Content::kBannerRender) continue;
+    text += "    {" + std::to_string(file.size) + ", \"" + std::string(file.path) + "\", " +
+            std::to_string(file.win32.id) + "},\n";
+  }
+  return text +
+         "};\n"
+         "\n"
+         "}  // namespace ashveil\n"
+         "\n"
+         "#endif  // ASHVEIL_ASSETS_BANNER_RENDERS_H_\n";
+}
+
 Bytes Contents(const ArtworkFile& file, const std::vector<IconEntry>& icon) {
   switch (file.content) {
     case Content::kBanner:
-      return EncodeBmp(DrawBanner());
+      return EncodeBmp(DrawBanner(file.size));
+    case Content::kBannerRender:
+      return EncodeRenderPng(DrawBanner(file.size));
     case Content::kIconFile:
       return EncodeIco(icon);
     case Content::kIconImage:
@@ -94,6 +132,8 @@ Bytes Contents(const ArtworkFile& file, const std::vector<IconEntry>& icon) {
       return FromText(BuildList());
     case Content::kResourceScript:
       return FromText(ResourceScript());
+    case Content::kRenderList:
+      return FromText(RenderList());
   }
   return {};
 }

@@ -77,6 +77,10 @@ Colour Ramp(const std::vector<ColourStop>& stops, double at) {
   return stops.back().colour;
 }
 
+int Scale::Pixels(double length) const {
+  return std::max(1, static_cast<int>(std::floor(length * factor + 0.5)));
+}
+
 int ToByte(double value) {
   return static_cast<int>(std::floor(Clamp01(value) * 255.0 + 0.5));
 }

@@ -105,6 +105,27 @@ struct Rgb8 {
 };
 
 // ---------------------------------------------------------------------------
+// Scales.
+
+// How a drawing made in units of its own (the banner's 380 by 100) falls on
+// the pixels of a render at `factor` times that size. The drawing at factor
+// 1 names pixels by their numbers and their centres by number + 0.5; at
+// every other factor the same expressions take these values instead, so a
+// render at 1 is the drawing exactly and the others are that drawing,
+// sampled finer.
+struct Scale {
+  double factor = 1.0;
+  // The centre of `pixel`, in drawing units.
+  double Centre(int pixel) const { return (pixel + 0.5) / factor; }
+  // What the drawing at factor 1 calls the pixel: its centre less half a
+  // unit.
+  double Index(int pixel) const { return Centre(pixel) - 0.5; }
+  // `length` drawing units in whole pixels, at least one: blur radii,
+  // offsets and reaches.
+  int Pixels(double length) const;
+};
+
+// ---------------------------------------------------------------------------
 // Images.
 
 struct Canvas {

@@ -1,6 +1,8 @@
 #include "tools/artwork/title_font.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -200,7 +202,8 @@ double TitleWidth(double cap_height) {
   return SetTitle({0.0, 0.0}, cap_height).second;
 }
 
-void DrawTitle(Canvas& canvas, double centre_x, double top, double cap_height) {
+void DrawTitle(Canvas& canvas, const Scale& scale, double centre_x, double top,
+               double cap_height) {
   const double width = TitleWidth(cap_height);
   const double left = centre_x - width / 2.0;
   const Shape title = SetTitle({left, top}, cap_height).first;
@@ -215,14 +218,16 @@ void DrawTitle(Canvas& canvas, double centre_x, double top, double cap_height) {
     if (fx < 0 || fy < 0 || fx >= fine_width || fy >= fine_height) return false;
     return inside[static_cast<std::size_t>(fy) * fine_width + fx] != 0;
   };
-  const int first_x = std::max(0, static_cast<int>((left - 10.0) * kFine));
-  const int last_x = std::min(fine_width, static_cast<int>((left + width + 10.0) * kFine));
-  const int first_y = static_cast<int>((top - 8.0) * kFine);
-  const int last_y = std::min(fine_height, static_cast<int>((top + cap_height + 8.0) * kFine));
+  const int first_x = std::max(0, static_cast<int>((left - 10.0) * scale.factor * kFine));
+  const int last_x = std::min(
+      fine_width, static_cast<int>((left + width + 10.0) * scale.factor * kFine));
+  const int first_y = static_cast<int>((top - 8.0) * scale.factor * kFine);
+  const int last_y = std::min(
+      fine_height, static_cast<int>((top + cap_height + 8.0) * scale.factor * kFine));
   for (int fy = first_y; fy < last_y; ++fy) {
     for (int fx = first_x; fx < last_x; ++fx) {
-      const double x = (fx + 0.5) / kFine;
-      const double y = (fy + 0.5) / kFine;
+      const double x = (fx + 0.5) / kFine / scale.factor;
+      const double y = (fy + 0.5) / kFine / scale.factor;
       inside[static_cast<std::size_t>(fy) * fine_width + fx] = title.Contains(x, y) ? 1 : 0;
     }
   }
@@ -231,8 +236,39 @@ void DrawTitle(Canvas& canvas, double centre_x, double top, double cap_height) {
   Mask outline(canvas.width, canvas.height);
   Mask lit_edge(canvas.width, canvas.height);
   Mask shaded_edge(canvas.width, canvas.height);
-  constexpr int kOutlineRadius = 5;  // fine cells, so 1.25 pixels
-  constexpr int kBevel = 3;          // fine cells
+  // The outline reaches 1.25 units beyond the letters, the bevels 0.75
+  // units into them; both in fine cells of this render.
+  const int outline_radius = std::max(1, static_cast<int>(std::floor(5 * scale.factor + 0.5)));
+  const int bevel = std::max(1, static_cast<int>(std::floor(3 * scale.factor + 0.5)));
+  // Inside cells counted along each row, so that whether a row holds one
+  // within a span is two look-ups: cells before `fx` in row `fy`.
+  std::vector<int> before(static_cast<std::size_t>(fine_width + 1) * fine_height, 0);
+  auto before_at = [&](int fx, int fy) -> int& {
+    return before[static_cast<std::size_t>(fy) * (fine_width + 1) + fx];
+  };
+  for (int fy = 0; fy < fine_height; ++fy) {
+    for (int fx = 0; fx < fine_width; ++fx) {
+      before_at(fx + 1, fy) = before_at(fx, fy) + (fine_at(fx, fy) ? 1 : 0);
+    }
+  }
+  // How far the disc of the outline reaches along each row `dy` away.
+  std::vector<int> reach(static_cast<std::size_t>(outline_radius) + 1, 0);
+  for (int dy = 0; dy <= outline_radius; ++dy) {
+    int dx = 0;
+    while ((dx + 1) * (dx + 1) + dy * dy <= outline_radius * outline_radius) ++dx;
+    reach[static_cast<std::size_t>(dy)] = dx;
+  }
+  auto near_letter = [&](int fx, int fy) {
+    for (int dy = -outline_radius; dy <= outline_radius; ++dy) {
+      const int row = fy + dy;
+      if (row < 0 || row >= fine_height) continue;
+      const int dx = reach[static_cast<std::size_t>(dy < 0 ? -dy : dy)];
+      const int from = std::max(0, fx - dx);
+      const int to = std::min(fine_width, fx + dx + 1);
+      if (from < to && before_at(to, row) > before_at(from, row)) return true;
+    }
+    return false;
+  };
   const double cell = 1.0 / (kFine * kFine);
   for (int fy = first_y; fy < last_y; ++fy) {
     for (int fx = first_x; fx < last_x; ++fx) {
@@ -241,34 +277,32 @@ void DrawTitle(Canvas& canvas, double centre_x, double top, double cap_height) {
       if (fine_at(fx, fy)) {
         face.At(px, py) += cell;
         outline.At(px, py) += cell;
-        if (!fine_at(fx, fy - kBevel) || !fine_at(fx - kBevel, fy - kBevel)) {
+        if (!fine_at(fx, fy - bevel) || !fine_at(fx - bevel, fy - bevel)) {
           lit_edge.At(px, py) += cell;
         }
-        if (!fine_at(fx, fy + kBevel) || !fine_at(fx + kBevel, fy + kBevel)) {
+        if (!fine_at(fx, fy + bevel) || !fine_at(fx + bevel, fy + bevel)) {
           shaded_edge.At(px, py) += cell;
         }
         continue;
       }
-      bool near = false;
-      for (int dy = -kOutlineRadius; dy <= kOutlineRadius && !near; ++dy) {
-        for (int dx = -kOutlineRadius; dx <= kOutlineRadius && !near; ++dx) {
-          if (dx * dx + dy * dy > kOutlineRadius * kOutlineRadius) continue;
-          near = fine_at(fx + dx, fy + dy);
-        }
-      }
-      if (near) outline.At(px, py) += cell;
+      if (near_letter(fx, fy)) outline.At(px, py) += cell;
     }
   }
 
   Mask glow = outline;
-  SoftBlur(glow, 4);
+  SoftBlur(glow, scale.Pixels(4.0));
   AddLight(canvas, glow, Rgb(255, 96, 28), 0.55);
 
+  // The shadow falls one unit right and two down.
+  const int shadow_x = scale.Pixels(1.0);
+  const int shadow_y = scale.Pixels(2.0);
   Mask shadow(canvas.width, canvas.height);
   for (int y = 0; y < canvas.height; ++y) {
-    for (int x = 0; x < canvas.width; ++x) shadow.At(x, y) = outline.Get(x - 1, y - 2);
+    for (int x = 0; x < canvas.width; ++x) {
+      shadow.At(x, y) = outline.Get(x - shadow_x, y - shadow_y);
+    }
   }
-  SoftBlur(shadow, 1);
+  SoftBlur(shadow, scale.Pixels(1.0));
   Composite(canvas, shadow, Rgb(4, 2, 4), 0.85);
   Composite(canvas, outline, Rgb(16, 8, 10), 1.0);
 
@@ -277,7 +311,7 @@ void DrawTitle(Canvas& canvas, double centre_x, double top, double cap_height) {
       {0.53, Rgb(176, 88, 40)},   {0.75, Rgb(204, 102, 44)},  {1.00, Rgb(120, 40, 20)},
   };
   for (int y = 0; y < canvas.height; ++y) {
-    const double height_in_letter = (y + 0.5 - top) / cap_height;
+    const double height_in_letter = (scale.Centre(y) - top) / cap_height;
     const Colour colour = Ramp(metal, height_in_letter);
     for (int x = 0; x < canvas.width; ++x) {
       const double a = face.At(x, y);

@@ -16,9 +16,11 @@ std::pair<Shape, double> SetTitle(Point origin, double cap_height);
 double TitleWidth(double cap_height);
 
 // Draws the title centred on `centre_x`, its capitals from `top` down
-// `cap_height` pixels: an ember glow behind, a drop shadow, a dark outline
-// and a forged-metal face with a lit upper edge and a shaded lower edge.
-void DrawTitle(Canvas& canvas, double centre_x, double top, double cap_height);
+// `cap_height` units of the drawing, on a render at `scale`: an ember glow
+// behind, a drop shadow, a dark outline and a forged-metal face with a lit
+// upper edge and a shaded lower edge.
+void DrawTitle(Canvas& canvas, const Scale& scale, double centre_x, double top,
+               double cap_height);
 
 }  // namespace ashveil::artwork
 

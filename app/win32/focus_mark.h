@@ -1,0 +1,28 @@
+#ifndef ASHVEIL_APP_WIN32_FOCUS_MARK_H_
+#define ASHVEIL_APP_WIN32_FOCUS_MARK_H_
+
+#include <windows.h>
+
+#include "app/form.h"
+
+namespace ashveil {
+
+// Whether `control` shows where the keyboard focus is: it has the focus,
+// and its window does not hide focus marks, as Windows hides them until
+// the keyboard is first used (the keyboard-cues convention).
+bool ShowsFocusMark(HWND control);
+
+// The focus mark (see kFocusRingTwips) along the inside of `rect` on `dc`,
+// at `dpi`, at most `widest` pixels wide; `inner` is the colour of its
+// inner half.
+void DrawFocusRing(HDC dc, const RECT& rect, int dpi, Rgb inner, int widest);
+
+// The mark of a button or of the parameter line, drawn after the system
+// has drawn the control: along the button's edge, or over the parameter
+// line's frame.
+void DrawButtonFocusMark(HWND button);
+void DrawLineFocusMark(HWND line);
+
+}  // namespace ashveil
+
+#endif  // ASHVEIL_APP_WIN32_FOCUS_MARK_H_
