@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -454,10 +453,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace ashveil
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
