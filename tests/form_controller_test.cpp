@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "tests/named_cases.h"
 #include "tests/recorder.h"
 
 namespace ashveil {
@@ -71,17 +72,13 @@ class FormControllerTest : public testing::Test {
 const char kEditorPath[] = "/games/ashveil/distr/mapster32.exe";
 const char kEnginePath[] = "/games/ashveil/distr/eduke32.exe";
 
-struct LoadCase {
-  const char* name;
+struct LoadCase : NamedCase {
   Probe editor;
   Probe engine;
   std::vector<std::string> requests;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
-
-class LoadCases : public FormControllerTest,
-                  public testing::WithParamInterface<LoadCase> {};
+using LoadCases = CasesOf<FormControllerTest, LoadCase>;
 
 TEST_P(LoadCases, EnablesWhatItFindsAndNamesWhatItMissed) {
   const LoadCase& c = GetParam();
@@ -125,9 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Probe::kNotFound,
                  {"enable Command2", kEngineMissing,
                   std::string("description: ") + kEngineUnavailable}}),
-    [](const testing::TestParamInfo<LoadCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
   recorder_.start_failure = RuntimeError("Could not start \"distr/eduke32.exe\"",
@@ -143,17 +138,13 @@ TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
 // prefix, or, for a line Windows could not take (32,766 UTF-16 code units
 // with the engine's 18-character prefix, the editor's 20), the message
 // with both numbers and the end.
-struct ToolClickCase {
-  const char* name;
+struct ToolClickCase : NamedCase {
   ControlId control;
   std::string line;
   std::vector<std::string> requests;  // Empty: the start with the line.
 };
 
-void PrintTo(const ToolClickCase& c, std::ostream* out) { *out << c.name; }
-
-class ToolClicks : public FormControllerTest,
-                   public testing::WithParamInterface<ToolClickCase> {};
+using ToolClicks = CasesOf<FormControllerTest, ToolClickCase>;
 
 TEST_P(ToolClicks, StartTheToolWithTheLineAsItIsOrSayWhyNot) {
   const ToolClickCase& c = GetParam();
@@ -227,9 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlId::kCommand2,
                       std::string(32747, 'x'),
                       {std::string(kEditor) + kOneTooMany, "end after error"}}),
-    [](const testing::TestParamInfo<ToolClickCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(FormControllerTest, ExitEndsWithoutReadingOrStartingAnything) {
   form_.Click(ControlId::kCommand3);

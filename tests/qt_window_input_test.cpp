@@ -22,6 +22,7 @@
 
 #include "app/form.h"
 #include "tests/detection_cases.h"
+#include "tests/named_cases.h"
 #include "tests/qt_window_fixture.h"
 #include "web/links.h"
 
@@ -32,17 +33,13 @@ std::string Opened(std::string_view address) {
   return "shell[" + std::string(address) + "]";
 }
 
-struct KeyCase {
-  const char* name;
+struct KeyCase : NamedCase {
   ControlId focus;
   Qt::Key key;
   std::vector<std::string> requests;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
-
-class WindowKeys : public WindowTest,
-                   public testing::WithParamInterface<KeyCase> {};
+using WindowKeys = CasesOf<WindowTest, KeyCase>;
 
 // The recorder ends nothing, so the window stays open after every
 // key: one that closed it by itself (as a dialog does on Escape) would
@@ -98,9 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Qt::Key_Escape, {}},
         KeyCase{"EscapeOnMyWebsiteDoesNothing", ControlId::kCommand5,
                 Qt::Key_Escape, {}}),
-    [](const testing::TestParamInfo<KeyCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
   Button(ControlId::kCommand2)->setEnabled(true);
@@ -118,8 +113,7 @@ TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
 
 // A paste into the parameter line: the line and the cursor before, what
 // the clipboard holds, the line and the cursor after.
-struct PasteCase {
-  const char* name;
+struct PasteCase : NamedCase {
   std::string line;
   int cursor;
   std::string pasted;  // UTF-8; may hold NULs.
@@ -127,14 +121,11 @@ struct PasteCase {
   int cursor_after;    // In UTF-16 code units, as QLineEdit counts.
 };
 
-void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
-
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-class WindowPaste : public WindowTest,
-                    public testing::WithParamInterface<PasteCase> {};
+using WindowPaste = CasesOf<WindowTest, PasteCase>;
 
 TEST_P(WindowPaste, EachLineBreakAndNulBecomesOneBlankAndNothingIsLost) {
   const PasteCase& c = GetParam();
@@ -173,9 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xc3\xa9t\xc3\xa9 \xf0\x9f\x94\xa5 ", 7},
         PasteCase{"TextWithoutBreaksIsPastedAsItIs", "-x", 2,
                   " \t\"a b\" \\\\", "-x \t\"a b\" \\\\", 12}),
-    [](const testing::TestParamInfo<PasteCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(WindowPaste, APastedLineReachesTheEngineWithABlankForItsBreak) {
   Button(ControlId::kCommand1)->setEnabled(true);
@@ -265,8 +254,7 @@ TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
 }
 
 // Detection over real folders, through the window's load event.
-class WindowDetection : public WindowTest,
-                        public testing::WithParamInterface<DetectionCase> {};
+using WindowDetection = CasesOf<WindowTest, DetectionCase>;
 
 // Puts `entry` at distr/`name` under `root`; true when it could.
 bool Place(const std::string& root, const std::string& name, ToolEntry entry) {
@@ -331,9 +319,7 @@ TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, WindowDetection,
     testing::ValuesIn(DetectionCases(LinuxDetectionCases())),
-    [](const testing::TestParamInfo<DetectionCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 }  // namespace
 }  // namespace ashveil
