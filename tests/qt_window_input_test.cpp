@@ -15,11 +15,13 @@
 #include <QTimer>
 
 #include <cctype>
+#include <deque>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/focus_navigation.h"
 #include "app/form.h"
 #include "tests/detection_cases.h"
 #include "tests/named_cases.h"
@@ -64,38 +66,43 @@ const std::string kPlayDefault =
     "start /games/ashveil/distr/eduke32.exe [distr\\eduke32.exe -game_dir "
     "Data -grp Ashveil.grp -cfg Data\\ashv.cfg ] in /games/ashveil style 1";
 
-INSTANTIATE_TEST_SUITE_P(
-    Keyboard, WindowKeys,
-    testing::Values(
-        KeyCase{"EnterOnPlayStartsTheEngine", ControlId::kCommand1,
-                Qt::Key_Return, {kPlayDefault, "end"}},
-        KeyCase{"SpaceOnPlayStartsTheEngine", ControlId::kCommand1,
-                Qt::Key_Space, {kPlayDefault, "end"}},
-        KeyCase{"KeypadEnterOnDonateOpensThePage", ControlId::kCommand4,
-                Qt::Key_Enter, {"donate"}},
-        KeyCase{"EnterOnExitEnds", ControlId::kCommand3, Qt::Key_Return,
-                {"end"}},
-        KeyCase{"EnterInTheLineClicksNothing", ControlId::kText1,
-                Qt::Key_Return, {}},
-        KeyCase{"EnterOnTheBannerClicksNothing", ControlId::kPicture1,
-                Qt::Key_Return, {}},
-        KeyCase{"SpaceOnTheBannerClicksNothing", ControlId::kPicture1,
-                Qt::Key_Space, {}},
-        KeyCase{"EscapeOnTheBannerDoesNothing", ControlId::kPicture1,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeInTheLineDoesNothing", ControlId::kText1,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnPlayDoesNothing", ControlId::kCommand1,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnMapsterDoesNothing", ControlId::kCommand2,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnExitDoesNothing", ControlId::kCommand3,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnDonateDoesNothing", ControlId::kCommand4,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnMyWebsiteDoesNothing", ControlId::kCommand5,
-                Qt::Key_Escape, {}}),
-    ByName());
+// Escape on each control that takes the focus, named after the control:
+// the window is no dialog, and no key of it cancels anything.
+std::vector<KeyCase> EscapeOnEveryControl() {
+  // The rows' names, kept for as long as the tests run.
+  static std::deque<std::string> names;
+  std::vector<KeyCase> cases;
+  for (const Control& control : kControls) {
+    if (!TakesFocus(control)) continue;
+    names.push_back("EscapeOn" + std::string(control.name) + "DoesNothing");
+    cases.push_back(KeyCase{names.back().c_str(), control.id, Qt::Key_Escape, {}});
+  }
+  return cases;
+}
+
+std::vector<KeyCase> KeyCases() {
+  std::vector<KeyCase> cases = {
+      KeyCase{"EnterOnPlayStartsTheEngine", ControlId::kCommand1,
+              Qt::Key_Return, {kPlayDefault, "end"}},
+      KeyCase{"SpaceOnPlayStartsTheEngine", ControlId::kCommand1,
+              Qt::Key_Space, {kPlayDefault, "end"}},
+      KeyCase{"KeypadEnterOnDonateOpensThePage", ControlId::kCommand4,
+              Qt::Key_Enter, {"donate"}},
+      KeyCase{"EnterOnExitEnds", ControlId::kCommand3, Qt::Key_Return,
+              {"end"}},
+      KeyCase{"EnterInTheLineClicksNothing", ControlId::kText1,
+              Qt::Key_Return, {}},
+      KeyCase{"EnterOnTheBannerClicksNothing", ControlId::kPicture1,
+              Qt::Key_Return, {}},
+      KeyCase{"SpaceOnTheBannerClicksNothing", ControlId::kPicture1,
+              Qt::Key_Space, {}},
+  };
+  for (const KeyCase& escape : EscapeOnEveryControl()) cases.push_back(escape);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, WindowKeys, testing::ValuesIn(KeyCases()),
+                         ByName());
 
 TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
   Button(ControlId::kCommand2)->setEnabled(true);
