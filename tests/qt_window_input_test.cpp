@@ -104,19 +104,46 @@ std::vector<KeyCase> KeyCases() {
 INSTANTIATE_TEST_SUITE_P(Keyboard, WindowKeys, testing::ValuesIn(KeyCases()),
                          ByName());
 
-TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
-  Button(ControlId::kCommand2)->setEnabled(true);
-  ShowAndActivate();
-  Line()->setFocus();
-  Line()->selectAll();
-  QTest::keyClicks(Line(), "  -map \"a b.map\" & | x ");
-  QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
-  EXPECT_EQ(requests_, (std::vector<std::string>{
-                        "start /games/ashveil/distr/mapster32.exe "
-                        "[distr\\mapster32.exe   -map \"a b.map\" & | x ] in "
-                        "/games/ashveil style 1",
-                        "end"}));
+// A click on a tool button after the line was edited, by typing over it or
+// by pasting over it: the tool gets the line as it is at that moment, a
+// pasted line break as a blank.
+struct EditCase : NamedCase {
+  ControlId tool;
+  const char* typed;   // Typed over the whole line, or
+  const char* pasted;  // pasted over it: the other one is null.
+  std::string started;
+};
+
+using WindowEdits = CasesOf<WindowTest, EditCase>;
+
+TEST_P(WindowEdits, AClickStartsTheToolWithTheLineAsItIsThen) {
+  const EditCase& c = GetParam();
+  ShowWithTheLineSelected(c.tool);
+  if (c.typed != nullptr) {
+    QTest::keyClicks(Line(), c.typed);
+  } else {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+  }
+  QTest::mouseClick(Button(c.tool), Qt::LeftButton);
+  EXPECT_EQ(requests_, (std::vector<std::string>{c.started, "end"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, WindowEdits,
+    testing::Values(
+        EditCase{"AClickUsesTheLineAsEditedAtThatMoment", ControlId::kCommand2,
+                 "  -map \"a b.map\" & | x ", nullptr,
+                 "start /games/ashveil/distr/mapster32.exe "
+                 "[distr\\mapster32.exe   -map \"a b.map\" & | x ] in "
+                 "/games/ashveil style 1"},
+        EditCase{"APastedLineReachesTheEngineWithABlankForItsBreak",
+                 ControlId::kCommand1, nullptr,
+                 "-game_dir Data -cfg Data\\ashv.cfg\r\n",
+                 "start /games/ashveil/distr/eduke32.exe "
+                 "[distr\\eduke32.exe -game_dir Data -cfg "
+                 "Data\\ashv.cfg ] in /games/ashveil style 1"}),
+    ByName());
 
 // A paste into the parameter line: the line and the cursor before, what
 // the clipboard holds, the line and the cursor after.
@@ -173,22 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
                   " \t\"a b\" \\\\", "-x \t\"a b\" \\\\", 12}),
     ByName());
 
-TEST_F(WindowPaste, APastedLineReachesTheEngineWithABlankForItsBreak) {
-  Button(ControlId::kCommand1)->setEnabled(true);
-  ShowAndActivate();
-  Line()->setFocus();
-  Line()->selectAll();
-  QGuiApplication::clipboard()->setText(
-      QStringLiteral("-game_dir Data -cfg Data\\ashv.cfg\r\n"));
-  QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
-  QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
-  EXPECT_EQ(requests_, (std::vector<std::string>{
-                          "start /games/ashveil/distr/eduke32.exe "
-                          "[distr\\eduke32.exe -game_dir Data -cfg "
-                          "Data\\ashv.cfg ] in /games/ashveil style 1",
-                          "end"}));
-}
-
 // The message box a click opens, as the player sees it. The box runs its
 // own event loop until it is answered, so a timer inside that loop reads
 // it and answers with Enter, as a player would.
@@ -217,10 +228,7 @@ struct MessageBoxReader {
 };
 
 TEST_F(WindowPaste, ALineOfAnyLengthIsKeptAndTheClickSaysItIsTooLong) {
-  Button(ControlId::kCommand1)->setEnabled(true);
-  ShowAndActivate();
-  Line()->setFocus();
-  Line()->selectAll();
+  ShowWithTheLineSelected(ControlId::kCommand1);
   QGuiApplication::clipboard()->setText(QString(40000, QLatin1Char('x')));
   QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Line()->text().size(), 40000);
