@@ -20,6 +20,7 @@
 #include "app/qt/controller_focus.h"
 #include "app/qt/launcher_window.h"
 #include "app/qt/input_devices.h"
+#include "tests/named_cases.h"
 #include "tests/recorder.h"
 #include "web/links.h"
 
@@ -411,13 +412,10 @@ TEST_F(ControllerTest, ReadingsCountOnlyWhileTheWindowIsActive) {
 
 // What the kernel says an input device has, and whether the reader takes
 // it for a game controller and so loads SDL2 for it.
-struct DeviceCase {
-  const char* name;
+struct DeviceCase : NamedCase {
   std::vector<int> keys;
   bool controller;
 };
-
-void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
 
 class InputDevices : public testing::TestWithParam<DeviceCase> {};
 
@@ -447,9 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"Pen", {BTN_TOOL_PEN, BTN_STYLUS, BTN_TOUCH}, false},
         DeviceCase{"PowerButton", {KEY_POWER}, false},
         DeviceCase{"NoKeys", {}, false}),
-    [](const testing::TestParamInfo<DeviceCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 }  // namespace
 }  // namespace ashveil
