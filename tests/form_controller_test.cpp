@@ -170,6 +170,12 @@ const char kOneTooMany[] =
     "the command line is 32,767 characters long, and Windows takes at most "
     "32,766.\n\nShorten the parameter line by 1 character.";
 
+// What a refused click asks for: the message of `tool` (kEngine, kEditor)
+// that says `why`, then the end.
+std::vector<std::string> Refused(const char* tool, const std::string& why) {
+  return {std::string(tool) + why, "end after error"};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, ToolClicks,
     testing::Values(
@@ -189,35 +195,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "end"}},
         ToolClickCase{"TheLongestLineStarts", ControlId::kCommand1,
                       std::string(32748, 'x'), {}},
-        ToolClickCase{"OneMoreIsRefused",
-                      ControlId::kCommand1,
-                      std::string(32749, 'x'),
-                      {std::string(kEngine) + kOneTooMany, "end after error"}},
+        ToolClickCase{"OneMoreIsRefused", ControlId::kCommand1,
+                      std::string(32749, 'x'), Refused(kEngine, kOneTooMany)},
         // The ellipsis is three bytes in UTF-8 and one code unit in UTF-16.
         ToolClickCase{"ThreeByteCharactersCountOnce", ControlId::kCommand1,
                       std::string(32745, 'x') +
                           "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6",
                       {}},
         ToolClickCase{"CharactersBeyondTheBasicPlaneCountTwice",
-                      ControlId::kCommand1,
-                      std::string(32747, 'x') + kFire,
-                      {std::string(kEngine) + kOneTooMany, "end after error"}},
+                      ControlId::kCommand1, std::string(32747, 'x') + kFire,
+                      Refused(kEngine, kOneTooMany)},
         ToolClickCase{"FarTooLongSaysByHowMuch",
                       ControlId::kCommand1,
                       std::string(100000, 'x'),
-                      {std::string(kEngine) +
-                           "the command line is 100,018 characters long, and Windows "
-                           "takes at most 32,766.\n\nShorten the parameter line by "
-                           "67,252 characters.",
-                       "end after error"}},
+                      Refused(kEngine,
+                              "the command line is 100,018 characters long, and Windows "
+                              "takes at most 32,766.\n\nShorten the parameter line by "
+                              "67,252 characters.")},
         // The editor's prefix is two characters longer: the longest line it
         // takes is two shorter, and a line the engine takes is one too many.
         ToolClickCase{"TheLongestEditorLineStarts", ControlId::kCommand2,
                       std::string(32746, 'x'), {}},
-        ToolClickCase{"TheEditorsLongerPrefixCountsToo",
-                      ControlId::kCommand2,
-                      std::string(32747, 'x'),
-                      {std::string(kEditor) + kOneTooMany, "end after error"}}),
+        ToolClickCase{"TheEditorsLongerPrefixCountsToo", ControlId::kCommand2,
+                      std::string(32747, 'x'), Refused(kEditor, kOneTooMany)}),
     ByName());
 
 TEST_F(FormControllerTest, ExitEndsWithoutReadingOrStartingAnything) {
