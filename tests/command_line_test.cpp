@@ -7,6 +7,7 @@
 
 #include "app/actions.h"
 #include "app/form.h"
+#include "tests/named_cases.h"
 #include "tests/split_cases.h"
 
 namespace ashveil {
@@ -17,8 +18,7 @@ void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 
 namespace {
 
-struct LineCase {
-  const char* name;
+struct LineCase : NamedCase {
   const Tool* tool;
   std::string parameter_line;
   std::string command_line;  // Written out, never built.
@@ -26,8 +26,6 @@ struct LineCase {
   // the limit on a command line's length is held against.
   std::size_t length;
 };
-
-void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class BuildCommandLineCases : public testing::TestWithParam<LineCase> {};
 
@@ -71,9 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NonAsciiTextPassesAsUtf8", &kGameEngine,
                  "-name \xc3\xa9t\xc3\xa9",
                  "distr\\eduke32.exe -name \xc3\xa9t\xc3\xa9", 27}),
-    [](const testing::TestParamInfo<LineCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 class SplitCommandLineCases : public testing::TestWithParam<SplitCase> {};
 
@@ -86,9 +82,7 @@ TEST_P(SplitCommandLineCases, SplitsAsTheWindowsRuntimeDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, SplitCommandLineCases, testing::ValuesIn(SplitCases()),
-    [](const testing::TestParamInfo<SplitCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST(SplitCommandLine, ProgramNameKeepsBackslashesAndLosesQuotes) {
   EXPECT_EQ(SplitCommandLine("distr\\eduke32.exe -x"),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "tests/named_cases.h"
 
 namespace ashveil {
 namespace {
@@ -43,14 +44,11 @@ struct Row {
   ControlId right;
 };
 
-struct NavigationCase {
-  const char* name;
+struct NavigationCase : NamedCase {
   bool play_enabled;
   bool mapster_enabled;
   std::vector<Row> rows;
 };
-
-void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
 
 std::string Name(ControlId id) { return std::string(GetControl(id).name); }
 
@@ -140,9 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kDonate, kWebsite, kDonate, kDonate, kExit},
                 {kWebsite, kLine, kDonate, kWebsite, kMapster},
             }}),
-    [](const testing::TestParamInfo<NavigationCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST(FocusNavigationRule, OnlyTheLabelTakesNoFocus) {
   for (const Control& control : kControls) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "tests/named_cases.h"
 #include "tests/recorder.h"
 
 namespace ashveil {
@@ -71,17 +72,13 @@ class FormControllerTest : public testing::Test {
 const char kEditorPath[] = "/games/ashveil/distr/mapster32.exe";
 const char kEnginePath[] = "/games/ashveil/distr/eduke32.exe";
 
-struct LoadCase {
-  const char* name;
+struct LoadCase : NamedCase {
   Probe editor;
   Probe engine;
   std::vector<std::string> requests;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
-
-class LoadCases : public FormControllerTest,
-                  public testing::WithParamInterface<LoadCase> {};
+using LoadCases = CasesOf<FormControllerTest, LoadCase>;
 
 TEST_P(LoadCases, EnablesWhatItFindsAndNamesWhatItMissed) {
   const LoadCase& c = GetParam();
@@ -125,9 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Probe::kNotFound,
                  {"enable Command2", kEngineMissing,
                   std::string("description: ") + kEngineUnavailable}}),
-    [](const testing::TestParamInfo<LoadCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
   recorder_.start_failure = RuntimeError("Could not start \"distr/eduke32.exe\"",
@@ -143,17 +138,13 @@ TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
 // prefix, or, for a line Windows could not take (32,766 UTF-16 code units
 // with the engine's 18-character prefix, the editor's 20), the message
 // with both numbers and the end.
-struct ToolClickCase {
-  const char* name;
+struct ToolClickCase : NamedCase {
   ControlId control;
   std::string line;
   std::vector<std::string> requests;  // Empty: the start with the line.
 };
 
-void PrintTo(const ToolClickCase& c, std::ostream* out) { *out << c.name; }
-
-class ToolClicks : public FormControllerTest,
-                   public testing::WithParamInterface<ToolClickCase> {};
+using ToolClicks = CasesOf<FormControllerTest, ToolClickCase>;
 
 TEST_P(ToolClicks, StartTheToolWithTheLineAsItIsOrSayWhyNot) {
   const ToolClickCase& c = GetParam();
@@ -179,6 +170,12 @@ const char kOneTooMany[] =
     "the command line is 32,767 characters long, and Windows takes at most "
     "32,766.\n\nShorten the parameter line by 1 character.";
 
+// What a refused click asks for: the message of `tool` (kEngine, kEditor)
+// that says `why`, then the end.
+std::vector<std::string> Refused(const char* tool, const std::string& why) {
+  return {std::string(tool) + why, "end after error"};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, ToolClicks,
     testing::Values(
@@ -198,38 +195,30 @@ INSTANTIATE_TEST_SUITE_P(
                        "end"}},
         ToolClickCase{"TheLongestLineStarts", ControlId::kCommand1,
                       std::string(32748, 'x'), {}},
-        ToolClickCase{"OneMoreIsRefused",
-                      ControlId::kCommand1,
-                      std::string(32749, 'x'),
-                      {std::string(kEngine) + kOneTooMany, "end after error"}},
+        ToolClickCase{"OneMoreIsRefused", ControlId::kCommand1,
+                      std::string(32749, 'x'), Refused(kEngine, kOneTooMany)},
         // The ellipsis is three bytes in UTF-8 and one code unit in UTF-16.
         ToolClickCase{"ThreeByteCharactersCountOnce", ControlId::kCommand1,
                       std::string(32745, 'x') +
                           "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6",
                       {}},
         ToolClickCase{"CharactersBeyondTheBasicPlaneCountTwice",
-                      ControlId::kCommand1,
-                      std::string(32747, 'x') + kFire,
-                      {std::string(kEngine) + kOneTooMany, "end after error"}},
+                      ControlId::kCommand1, std::string(32747, 'x') + kFire,
+                      Refused(kEngine, kOneTooMany)},
         ToolClickCase{"FarTooLongSaysByHowMuch",
                       ControlId::kCommand1,
                       std::string(100000, 'x'),
-                      {std::string(kEngine) +
-                           "the command line is 100,018 characters long, and Windows "
-                           "takes at most 32,766.\n\nShorten the parameter line by "
-                           "67,252 characters.",
-                       "end after error"}},
+                      Refused(kEngine,
+                              "the command line is 100,018 characters long, and Windows "
+                              "takes at most 32,766.\n\nShorten the parameter line by "
+                              "67,252 characters.")},
         // The editor's prefix is two characters longer: the longest line it
         // takes is two shorter, and a line the engine takes is one too many.
         ToolClickCase{"TheLongestEditorLineStarts", ControlId::kCommand2,
                       std::string(32746, 'x'), {}},
-        ToolClickCase{"TheEditorsLongerPrefixCountsToo",
-                      ControlId::kCommand2,
-                      std::string(32747, 'x'),
-                      {std::string(kEditor) + kOneTooMany, "end after error"}}),
-    [](const testing::TestParamInfo<ToolClickCase>& info) {
-      return std::string(info.param.name);
-    });
+        ToolClickCase{"TheEditorsLongerPrefixCountsToo", ControlId::kCommand2,
+                      std::string(32747, 'x'), Refused(kEditor, kOneTooMany)}),
+    ByName());
 
 TEST_F(FormControllerTest, ExitEndsWithoutReadingOrStartingAnything) {
   form_.Click(ControlId::kCommand3);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/named_cases.h"
+
 namespace ashveil {
 namespace {
 
@@ -63,13 +65,10 @@ std::string Describe(const ControllerStep& step) {
   return text;
 }
 
-struct StickCase {
-  const char* name;
+struct StickCase : NamedCase {
   PadState pad;
   const char* held;
 };
-
-void PrintTo(const StickCase& c, std::ostream* out) { *out << c.name; }
 
 PadState Stick(int x, int y) {
   PadState pad;
@@ -117,9 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "down left"},
         StickCase{"SouthButton", Pad(false, false, false, false, true),
                   "south"}),
-    [](const testing::TestParamInfo<StickCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST(ControllerButtons, TwoControllersReadAsOne) {
   EXPECT_EQ(Describe(Combined(Held("up"), Held("left south"))),
@@ -141,12 +138,9 @@ struct Reading {
   bool adopt = false;
 };
 
-struct TimelineCase {
-  const char* name;
+struct TimelineCase : NamedCase {
   std::vector<Reading> readings;
 };
-
-void PrintTo(const TimelineCase& c, std::ostream* out) { *out << c.name; }
 
 class Timeline : public testing::TestWithParam<TimelineCase> {};
 
@@ -225,9 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {600, "left", "", -1},
                       {700, "", "", -1},
                       {800, "left", "input move left", 1200}}}),
-    [](const testing::TestParamInfo<TimelineCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 }  // namespace
 }  // namespace ashveil

@@ -21,6 +21,7 @@
 #include "base/runtime_error.h"
 #include "app/actions.h"
 #include "launch/tool_command.h"
+#include "tests/named_cases.h"
 #include "tests/probe_cases.h"
 #include "tests/stand_in/record.h"
 #include "tests/start_failure.h"
@@ -79,9 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"DanglingLink", "distr/dangling.exe", Probe::kNotFound},
         {"LinkLoopIsAFailedTest", "distr/loop.exe", Probe::kFailed},
     })),
-    [](const testing::TestParamInfo<ProbeCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST(ProbeFile, ANameTooLongIsAFailedTest) {
   EXPECT_EQ(ProbeFile("/" + std::string(5000, 'x')), Probe::kFailed);
@@ -198,8 +197,7 @@ TEST_F(StartProcessTest, AWindowsProgramStartsThroughWineFoundOnPath) {
   EXPECT_EQ(record.Get("sid"), record.Get("pid"));
 }
 
-class StartFailureTest : public StartProcessTest,
-                         public testing::WithParamInterface<StartFailureCase> {};
+using StartFailureTest = CasesOf<StartProcessTest, StartFailureCase>;
 
 // The shared table's Linux messages (tests/start_failure.h), from a start
 // as a click makes it.
@@ -220,9 +218,7 @@ TEST_P(StartFailureTest, NamesTheToolAndItsPathGivesTheReasonAndWhatToDo) {
 INSTANTIATE_TEST_SUITE_P(
     BrokenEngine, StartFailureTest,
     testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::linux_message)),
-    [](const testing::TestParamInfo<StartFailureCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(StartProcessTest, TheChmodCommandQuotesThePathForTheShell) {
   // A folder whose name a shell would split, expand or end a quote in.

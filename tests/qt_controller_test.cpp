@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "app/qt/controller_focus.h"
 #include "app/qt/launcher_window.h"
 #include "app/qt/input_devices.h"
+#include "tests/named_cases.h"
 #include "tests/recorder.h"
 #include "web/links.h"
 
@@ -412,13 +412,10 @@ TEST_F(ControllerTest, ReadingsCountOnlyWhileTheWindowIsActive) {
 
 // What the kernel says an input device has, and whether the reader takes
 // it for a game controller and so loads SDL2 for it.
-struct DeviceCase {
-  const char* name;
+struct DeviceCase : NamedCase {
   std::vector<int> keys;
   bool controller;
 };
-
-void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
 
 class InputDevices : public testing::TestWithParam<DeviceCase> {};
 
@@ -448,16 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"Pen", {BTN_TOOL_PEN, BTN_STYLUS, BTN_TOUCH}, false},
         DeviceCase{"PowerButton", {KEY_POWER}, false},
         DeviceCase{"NoKeys", {}, false}),
-    [](const testing::TestParamInfo<DeviceCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 }  // namespace
 }  // namespace ashveil
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -37,6 +37,15 @@ class WindowTest : public testing::Test {
     form_.ShowCentred();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
   }
+  // The window shown with the tool button `tool` enabled and the whole
+  // parameter line selected, so that what is typed or pasted next takes
+  // its place.
+  void ShowWithTheLineSelected(ControlId tool) {
+    Button(tool)->setEnabled(true);
+    ShowAndActivate();
+    Line()->setFocus();
+    Line()->selectAll();
+  }
 
   Recorder recorder_;
   const std::vector<std::string>& requests_ = recorder_.requests;

@@ -15,13 +15,16 @@
 #include <QTimer>
 
 #include <cctype>
+#include <deque>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/focus_navigation.h"
 #include "app/form.h"
 #include "tests/detection_cases.h"
+#include "tests/named_cases.h"
 #include "tests/qt_window_fixture.h"
 #include "web/links.h"
 
@@ -32,17 +35,13 @@ std::string Opened(std::string_view address) {
   return "shell[" + std::string(address) + "]";
 }
 
-struct KeyCase {
-  const char* name;
+struct KeyCase : NamedCase {
   ControlId focus;
   Qt::Key key;
   std::vector<std::string> requests;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
-
-class WindowKeys : public WindowTest,
-                   public testing::WithParamInterface<KeyCase> {};
+using WindowKeys = CasesOf<WindowTest, KeyCase>;
 
 // The recorder ends nothing, so the window stays open after every
 // key: one that closed it by itself (as a dialog does on Escape) would
@@ -67,59 +66,88 @@ const std::string kPlayDefault =
     "start /games/ashveil/distr/eduke32.exe [distr\\eduke32.exe -game_dir "
     "Data -grp Ashveil.grp -cfg Data\\ashv.cfg ] in /games/ashveil style 1";
 
-INSTANTIATE_TEST_SUITE_P(
-    Keyboard, WindowKeys,
-    testing::Values(
-        KeyCase{"EnterOnPlayStartsTheEngine", ControlId::kCommand1,
-                Qt::Key_Return, {kPlayDefault, "end"}},
-        KeyCase{"SpaceOnPlayStartsTheEngine", ControlId::kCommand1,
-                Qt::Key_Space, {kPlayDefault, "end"}},
-        KeyCase{"KeypadEnterOnDonateOpensThePage", ControlId::kCommand4,
-                Qt::Key_Enter, {"donate"}},
-        KeyCase{"EnterOnExitEnds", ControlId::kCommand3, Qt::Key_Return,
-                {"end"}},
-        KeyCase{"EnterInTheLineClicksNothing", ControlId::kText1,
-                Qt::Key_Return, {}},
-        KeyCase{"EnterOnTheBannerClicksNothing", ControlId::kPicture1,
-                Qt::Key_Return, {}},
-        KeyCase{"SpaceOnTheBannerClicksNothing", ControlId::kPicture1,
-                Qt::Key_Space, {}},
-        KeyCase{"EscapeOnTheBannerDoesNothing", ControlId::kPicture1,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeInTheLineDoesNothing", ControlId::kText1,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnPlayDoesNothing", ControlId::kCommand1,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnMapsterDoesNothing", ControlId::kCommand2,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnExitDoesNothing", ControlId::kCommand3,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnDonateDoesNothing", ControlId::kCommand4,
-                Qt::Key_Escape, {}},
-        KeyCase{"EscapeOnMyWebsiteDoesNothing", ControlId::kCommand5,
-                Qt::Key_Escape, {}}),
-    [](const testing::TestParamInfo<KeyCase>& info) {
-      return std::string(info.param.name);
-    });
-
-TEST_F(WindowTest, AClickUsesTheLineAsEditedAtThatMoment) {
-  Button(ControlId::kCommand2)->setEnabled(true);
-  ShowAndActivate();
-  Line()->setFocus();
-  Line()->selectAll();
-  QTest::keyClicks(Line(), "  -map \"a b.map\" & | x ");
-  QTest::mouseClick(Button(ControlId::kCommand2), Qt::LeftButton);
-  EXPECT_EQ(requests_, (std::vector<std::string>{
-                        "start /games/ashveil/distr/mapster32.exe "
-                        "[distr\\mapster32.exe   -map \"a b.map\" & | x ] in "
-                        "/games/ashveil style 1",
-                        "end"}));
+// Escape on each control that takes the focus, named after the control:
+// the window is no dialog, and no key of it cancels anything.
+std::vector<KeyCase> EscapeOnEveryControl() {
+  // The rows' names, kept for as long as the tests run.
+  static std::deque<std::string> names;
+  std::vector<KeyCase> cases;
+  for (const Control& control : kControls) {
+    if (!TakesFocus(control)) continue;
+    names.push_back("EscapeOn" + std::string(control.name) + "DoesNothing");
+    cases.push_back(KeyCase{names.back().c_str(), control.id, Qt::Key_Escape, {}});
+  }
+  return cases;
 }
+
+std::vector<KeyCase> KeyCases() {
+  std::vector<KeyCase> cases = {
+      KeyCase{"EnterOnPlayStartsTheEngine", ControlId::kCommand1,
+              Qt::Key_Return, {kPlayDefault, "end"}},
+      KeyCase{"SpaceOnPlayStartsTheEngine", ControlId::kCommand1,
+              Qt::Key_Space, {kPlayDefault, "end"}},
+      KeyCase{"KeypadEnterOnDonateOpensThePage", ControlId::kCommand4,
+              Qt::Key_Enter, {"donate"}},
+      KeyCase{"EnterOnExitEnds", ControlId::kCommand3, Qt::Key_Return,
+              {"end"}},
+      KeyCase{"EnterInTheLineClicksNothing", ControlId::kText1,
+              Qt::Key_Return, {}},
+      KeyCase{"EnterOnTheBannerClicksNothing", ControlId::kPicture1,
+              Qt::Key_Return, {}},
+      KeyCase{"SpaceOnTheBannerClicksNothing", ControlId::kPicture1,
+              Qt::Key_Space, {}},
+  };
+  for (const KeyCase& escape : EscapeOnEveryControl()) cases.push_back(escape);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, WindowKeys, testing::ValuesIn(KeyCases()),
+                         ByName());
+
+// A click on a tool button after the line was edited, by typing over it or
+// by pasting over it: the tool gets the line as it is at that moment, a
+// pasted line break as a blank.
+struct EditCase : NamedCase {
+  ControlId tool;
+  const char* typed;   // Typed over the whole line, or
+  const char* pasted;  // pasted over it: the other one is null.
+  std::string started;
+};
+
+using WindowEdits = CasesOf<WindowTest, EditCase>;
+
+TEST_P(WindowEdits, AClickStartsTheToolWithTheLineAsItIsThen) {
+  const EditCase& c = GetParam();
+  ShowWithTheLineSelected(c.tool);
+  if (c.typed != nullptr) {
+    QTest::keyClicks(Line(), c.typed);
+  } else {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+  }
+  QTest::mouseClick(Button(c.tool), Qt::LeftButton);
+  EXPECT_EQ(requests_, (std::vector<std::string>{c.started, "end"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, WindowEdits,
+    testing::Values(
+        EditCase{"AClickUsesTheLineAsEditedAtThatMoment", ControlId::kCommand2,
+                 "  -map \"a b.map\" & | x ", nullptr,
+                 "start /games/ashveil/distr/mapster32.exe "
+                 "[distr\\mapster32.exe   -map \"a b.map\" & | x ] in "
+                 "/games/ashveil style 1"},
+        EditCase{"APastedLineReachesTheEngineWithABlankForItsBreak",
+                 ControlId::kCommand1, nullptr,
+                 "-game_dir Data -cfg Data\\ashv.cfg\r\n",
+                 "start /games/ashveil/distr/eduke32.exe "
+                 "[distr\\eduke32.exe -game_dir Data -cfg "
+                 "Data\\ashv.cfg ] in /games/ashveil style 1"}),
+    ByName());
 
 // A paste into the parameter line: the line and the cursor before, what
 // the clipboard holds, the line and the cursor after.
-struct PasteCase {
-  const char* name;
+struct PasteCase : NamedCase {
   std::string line;
   int cursor;
   std::string pasted;  // UTF-8; may hold NULs.
@@ -127,14 +155,11 @@ struct PasteCase {
   int cursor_after;    // In UTF-16 code units, as QLineEdit counts.
 };
 
-void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
-
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-class WindowPaste : public WindowTest,
-                    public testing::WithParamInterface<PasteCase> {};
+using WindowPaste = CasesOf<WindowTest, PasteCase>;
 
 TEST_P(WindowPaste, EachLineBreakAndNulBecomesOneBlankAndNothingIsLost) {
   const PasteCase& c = GetParam();
@@ -173,25 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xc3\xa9t\xc3\xa9 \xf0\x9f\x94\xa5 ", 7},
         PasteCase{"TextWithoutBreaksIsPastedAsItIs", "-x", 2,
                   " \t\"a b\" \\\\", "-x \t\"a b\" \\\\", 12}),
-    [](const testing::TestParamInfo<PasteCase>& info) {
-      return std::string(info.param.name);
-    });
-
-TEST_F(WindowPaste, APastedLineReachesTheEngineWithABlankForItsBreak) {
-  Button(ControlId::kCommand1)->setEnabled(true);
-  ShowAndActivate();
-  Line()->setFocus();
-  Line()->selectAll();
-  QGuiApplication::clipboard()->setText(
-      QStringLiteral("-game_dir Data -cfg Data\\ashv.cfg\r\n"));
-  QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
-  QTest::mouseClick(Button(ControlId::kCommand1), Qt::LeftButton);
-  EXPECT_EQ(requests_, (std::vector<std::string>{
-                          "start /games/ashveil/distr/eduke32.exe "
-                          "[distr\\eduke32.exe -game_dir Data -cfg "
-                          "Data\\ashv.cfg ] in /games/ashveil style 1",
-                          "end"}));
-}
+    ByName());
 
 // The message box a click opens, as the player sees it. The box runs its
 // own event loop until it is answered, so a timer inside that loop reads
@@ -221,10 +228,7 @@ struct MessageBoxReader {
 };
 
 TEST_F(WindowPaste, ALineOfAnyLengthIsKeptAndTheClickSaysItIsTooLong) {
-  Button(ControlId::kCommand1)->setEnabled(true);
-  ShowAndActivate();
-  Line()->setFocus();
-  Line()->selectAll();
+  ShowWithTheLineSelected(ControlId::kCommand1);
   QGuiApplication::clipboard()->setText(QString(40000, QLatin1Char('x')));
   QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Line()->text().size(), 40000);
@@ -265,8 +269,7 @@ TEST_F(WindowTest, LinkButtonsAskTheShellEveryTimeAndTheWindowStays) {
 }
 
 // Detection over real folders, through the window's load event.
-class WindowDetection : public WindowTest,
-                        public testing::WithParamInterface<DetectionCase> {};
+using WindowDetection = CasesOf<WindowTest, DetectionCase>;
 
 // Puts `entry` at distr/`name` under `root`; true when it could.
 bool Place(const std::string& root, const std::string& name, ToolEntry entry) {
@@ -331,9 +334,7 @@ TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, WindowDetection,
     testing::ValuesIn(DetectionCases(LinuxDetectionCases())),
-    [](const testing::TestParamInfo<DetectionCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 }  // namespace
 }  // namespace ashveil

@@ -397,11 +397,3 @@ TEST_F(WindowTest, WindowOpensCentredOnTheScreen) {
 
 }  // namespace
 }  // namespace ashveil
-
-int main(int argc, char** argv) {
-  // Offscreen: no display is needed, and nothing flashes on a desktop.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

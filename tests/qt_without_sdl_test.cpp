@@ -108,10 +108,3 @@ TEST(WithoutSdl2, TheReaderGivesUpQuietlyAndTheWindowWorksAsBefore) {
 
 }  // namespace
 }  // namespace ashveil
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -126,6 +126,24 @@ void DrawFocusRing(QPainter& painter, const QRect& rect, const QColor& inner) {
   painter.restore();
 }
 
+// `option` as the style option of its part, when it is the launcher's to
+// mark (`ours`) and has the focus; nothing for every other part, which the
+// style draws as it would.
+template <typename Option>
+const Option* Focused(bool ours, const QStyleOption* option) {
+  if (!ours || !(option->state & QStyle::State_HasFocus)) return nullptr;
+  return qstyleoption_cast<const Option*>(option);
+}
+
+// The part as the style draws it without the focus, and so without its
+// own mark of it.
+template <typename Option>
+Option Unfocused(const Option& option) {
+  Option unfocused = option;
+  unfocused.state &= ~QStyle::State_HasFocus;
+  return unfocused;
+}
+
 // The window's buttons and parameter line as the desktop's style draws
 // them, with the launcher's focus mark in place of the style's own: shown
 // when the style would show its own, drawn so that it stands out.
@@ -133,11 +151,7 @@ class FocusMarkStyle : public QProxyStyle {
  public:
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
-    if (element != CE_PushButton || !(option->state & State_HasFocus)) {
-      QProxyStyle::drawControl(element, option, painter, widget);
-      return;
-    }
-    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    const auto* button = Focused<QStyleOptionButton>(element == CE_PushButton, option);
     if (button == nullptr) {
       QProxyStyle::drawControl(element, option, painter, widget);
       return;
@@ -145,8 +159,7 @@ class FocusMarkStyle : public QProxyStyle {
     // Qt makes a button that has the focus its window's default button
     // for as long as it has it, and the style draws it so; the launcher
     // has no default button, and the focus has a mark of its own.
-    QStyleOptionButton unfocused = *button;
-    unfocused.state &= ~State_HasFocus;
+    QStyleOptionButton unfocused = Unfocused(*button);
     unfocused.features &= ~QStyleOptionButton::DefaultButton;
     QProxyStyle::drawControl(element, &unfocused, painter, widget);
     // A button shows where the focus is once the keyboard has moved it, as
@@ -158,17 +171,12 @@ class FocusMarkStyle : public QProxyStyle {
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
-    if (element != PE_PanelLineEdit || !(option->state & State_HasFocus)) {
-      QProxyStyle::drawPrimitive(element, option, painter, widget);
-      return;
-    }
-    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    const auto* frame = Focused<QStyleOptionFrame>(element == PE_PanelLineEdit, option);
     if (frame == nullptr) {
       QProxyStyle::drawPrimitive(element, option, painter, widget);
       return;
     }
-    QStyleOptionFrame unfocused = *frame;
-    unfocused.state &= ~State_HasFocus;
+    const QStyleOptionFrame unfocused = Unfocused(*frame);
     QProxyStyle::drawPrimitive(element, &unfocused, painter, widget);
     // The line shows it has the focus however it got it, as the styles
     // have it.

@@ -104,16 +104,21 @@ struct Pad {
   PadState state;
 };
 
+// The buttons the launcher follows, and where each goes in a pad's state:
+// read when a pad is opened, and kept up to date from SDL's events.
+constexpr std::pair<SDL_GameControllerButton, bool PadState::*> kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, &PadState::dpad_up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, &PadState::dpad_down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, &PadState::dpad_left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, &PadState::dpad_right},
+    {SDL_CONTROLLER_BUTTON_A, &PadState::south},
+};
+
 PadState Read(const Sdl& sdl, SDL_GameController* controller) {
-  const auto pressed = [&](SDL_GameControllerButton button) {
-    return sdl.Button(controller, button) != 0;
-  };
   PadState pad;
-  pad.dpad_up = pressed(SDL_CONTROLLER_BUTTON_DPAD_UP);
-  pad.dpad_down = pressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  pad.dpad_left = pressed(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-  pad.dpad_right = pressed(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-  pad.south = pressed(SDL_CONTROLLER_BUTTON_A);
+  for (const auto& [button, held] : kButtons) {
+    pad.*held = sdl.Button(controller, button) != 0;
+  }
   // SDL's axes run as the window's do: down is positive.
   pad.stick_x = sdl.Axis(controller, SDL_CONTROLLER_AXIS_LEFTX);
   pad.stick_y = sdl.Axis(controller, SDL_CONTROLLER_AXIS_LEFTY);
@@ -150,25 +155,10 @@ void Follow(const SDL_Event& event, std::vector<Pad>& pads) {
       event.type == SDL_CONTROLLERBUTTONUP) {
     Pad* pad = Find(pads, event.cbutton.which);
     if (pad == nullptr) return;
-    const bool down = event.cbutton.state == SDL_PRESSED;
-    switch (event.cbutton.button) {
-      case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        pad->state.dpad_up = down;
-        break;
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        pad->state.dpad_down = down;
-        break;
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        pad->state.dpad_left = down;
-        break;
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        pad->state.dpad_right = down;
-        break;
-      case SDL_CONTROLLER_BUTTON_A:
-        pad->state.south = down;
-        break;
-      default:
-        break;
+    for (const auto& [button, held] : kButtons) {
+      if (event.cbutton.button == button) {
+        pad->state.*held = event.cbutton.state == SDL_PRESSED;
+      }
     }
   } else if (event.type == SDL_CONTROLLERAXISMOTION) {
     Pad* pad = Find(pads, event.caxis.which);

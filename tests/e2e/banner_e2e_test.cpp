@@ -12,6 +12,7 @@
 
 #include "app/form.h"
 #include "tests/e2e/launcher_fixture.h"
+#include "tests/named_cases.h"
 #include "tests/support/image_file.h"
 
 namespace ashveil::e2e {
@@ -20,17 +21,13 @@ namespace {
 using testing_support::ReadPicture;
 using testing_support::RgbImage;
 
-struct Density {
-  const char* name;
+struct Density : NamedCase {
   const char* scale_factor;
   double ratio;
   const char* render;  // The generator's file for that density.
 };
 
-void PrintTo(const Density& d, std::ostream* out) { *out << d.name; }
-
-class BannerTest : public LauncherTest,
-                   public ::testing::WithParamInterface<Density> {};
+using BannerTest = CasesOf<LauncherTest, Density>;
 
 // `rect` of the form's layout, in the real pixels of a screen of `ratio`;
 // with `margin` layout pixels more on every side.
@@ -131,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Density{"OneToOne", "1", 1.0, "banner.bmp"},
                       Density{"OneAndAHalf", "1.5", 1.5, "banner-150.png"},
                       Density{"Double", "2", 2.0, "banner-200.png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 }  // namespace
 }  // namespace ashveil::e2e

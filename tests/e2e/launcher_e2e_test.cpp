@@ -14,6 +14,7 @@
 #include "app/form.h"
 #include "tests/detection_cases.h"
 #include "tests/e2e/launcher_fixture.h"
+#include "tests/named_cases.h"
 #include "tests/stand_in/record.h"
 #include "tests/start_failure.h"
 
@@ -24,15 +25,11 @@ namespace fs = std::filesystem;
 
 // --- Starting a tool -----------------------------------------------------
 
-struct ToolButton {
-  const char* name;
+struct ToolButton : NamedCase {
   ControlId button;
 };
 
-void PrintTo(const ToolButton& button, std::ostream* out) { *out << button.name; }
-
-class ToolButtonTest : public LauncherTest,
-                       public ::testing::WithParamInterface<ToolButton> {};
+using ToolButtonTest = CasesOf<LauncherTest, ToolButton>;
 
 TEST_P(ToolButtonTest, StartsToolWithDefaultLineAndEndsLauncher) {
   MakeGameFolder(kBothTools);
@@ -57,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, ToolButtonTest,
     ::testing::Values(ToolButton{"PlayAshveil", ControlId::kCommand1},
                       ToolButton{"Mapster32", ControlId::kCommand2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 TEST_F(LauncherTest, EditedLineReachesToolSplitLikeWindows) {
   MakeGameFolder(kBothTools);
@@ -81,8 +78,7 @@ TEST_F(LauncherTest, EditedLineReachesToolSplitLikeWindows) {
 // the shared table (tests/start_failure.h) gives its message in the box,
 // naming the tool and its full path, the reason and what to do, and the
 // launcher ends.
-class BrokenEngineTest : public LauncherTest,
-                         public ::testing::WithParamInterface<StartFailureCase> {};
+using BrokenEngineTest = CasesOf<LauncherTest, StartFailureCase>;
 
 TEST_P(BrokenEngineTest, ClickShowsTheMessageOfTheTableAndEnds) {
   const StartFailureCase& c = GetParam();
@@ -99,7 +95,7 @@ TEST_P(BrokenEngineTest, ClickShowsTheMessageOfTheTableAndEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenEngineTest,
     ::testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::linux_message)),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 // A line pasted with its line breaks, LF and CRLF alike, reaches the
 // tool with a blank for each break: the parameter line stays one line.
@@ -228,17 +224,13 @@ TEST_F(LauncherTest, PlayStartsWindowsToolThroughRealWineAfterLauncherEnds) {
 #endif
 
 // Where PATH has no usable wine, the click says so and how to get it.
-struct NoWineCase {
-  const char* name;
+struct NoWineCase : NamedCase {
   // PATH, with "<root>" standing for the test's own folder. Every program
   // called wine that the test puts in the launcher's folder is a decoy.
   const char* path;
 };
 
-void PrintTo(const NoWineCase& c, std::ostream* out) { *out << c.name; }
-
-class NoWineTest : public LauncherTest,
-                   public ::testing::WithParamInterface<NoWineCase> {};
+using NoWineTest = CasesOf<LauncherTest, NoWineCase>;
 
 TEST_P(NoWineTest, ClickSaysWineIsNotInstalledAndEnds) {
   MakeGameFolder({ToolEntry::kWindowsProgram, ToolEntry::kProgram});
@@ -273,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ":bin:./bin::<root>/empty-bin:"},
         NoWineCase{"WineOnPathIsAFolderOrNotExecutable",
                    "<root>/folder-bin:<root>/plain-file-bin"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 // --- Which tool buttons work -------------------------------------------
 
@@ -299,8 +291,7 @@ struct ClickCase {
 
 void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
-class DetectionTest : public LauncherTest,
-                      public ::testing::WithParamInterface<ClickCase> {};
+using DetectionTest = CasesOf<LauncherTest, ClickCase>;
 
 // The enabled state is read the way a player finds it out: by clicking.
 // A click that should do nothing is followed by a copy of the parameter
@@ -426,7 +417,7 @@ std::vector<ClickCase> AllClicks() {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, DetectionTest, ::testing::ValuesIn(AllClicks()),
-    [](const auto& info) { return info.param.name; });
+    ByName());
 
 }  // namespace
 }  // namespace ashveil::e2e

@@ -1,12 +1,10 @@
 #include "tests/e2e/launcher_fixture.h"
 
-#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <utility>
@@ -41,20 +39,16 @@ void LauncherTest::SetUp() {
   // expect, and can end them all afterwards.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
 
-  const char* temp = std::getenv("TMPDIR");
-  std::string pattern = std::string(temp && *temp ? temp : "/tmp") +
-                        "/ashveil-e2e.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  // The tool reports its working directory with links resolved.
-  root_ = fs::canonical(pattern).string();
+  const std::optional<std::string> root = MakeTempFolder("ashveil-e2e");
+  ASSERT_TRUE(root) << "no temporary folder";
+  root_ = *root;
   game_ = root_ + "/game";
   record_path_ = root_ + "/tool-record.txt";
   decoy_mark_ = root_ + "/decoy-ran.txt";
   log_path_ = root_ + "/launcher.log";
   // Qt wants a private runtime folder and complains without one.
   runtime_ = root_ + "/runtime";
-  fs::create_directory(runtime_);
-  fs::permissions(runtime_, fs::perms::owner_all);
+  MakePrivateFolder(runtime_);
 
   x_ = std::make_unique<XSession>();
   ASSERT_TRUE(x_->ok()) << "no X display with XTest; run through "
@@ -72,10 +66,7 @@ void LauncherTest::TearDown() {
   launcher_.reset();
   // Whatever the launcher started and left behind is the test's child by
   // now (see SetUp); end each one by its id.
-  for (const ProcessInfo& child : ChildrenOf(getpid())) {
-    kill(child.pid, SIGKILL);
-    waitpid(child.pid, nullptr, 0);
-  }
+  EndChildren();
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }

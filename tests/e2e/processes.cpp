@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -192,6 +193,26 @@ std::vector<std::string> EnvironmentOf(pid_t pid) {
     begin = end + 1;
   }
   return entries;
+}
+
+void EndChildren() {
+  for (const ProcessInfo& child : ChildrenOf(getpid())) {
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+  }
+}
+
+std::optional<std::string> MakeTempFolder(const std::string& stem) {
+  const char* temp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(temp && *temp ? temp : "/tmp") + "/" + stem + ".XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return std::filesystem::canonical(pattern).string();
+}
+
+void MakePrivateFolder(const std::string& path) {
+  std::filesystem::create_directory(path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {

@@ -84,12 +84,25 @@ std::vector<ProcessInfo> ChildrenOf(pid_t parent);
 // The state letter of `pid`, or nothing when there is no such process.
 std::optional<char> ProcessState(pid_t pid);
 
+// Ends every child of the test by its id and collects its exit. A test
+// that is the subreaper of what it starts (prctl PR_SET_CHILD_SUBREAPER)
+// has by then inherited whatever its launcher started and left behind.
+void EndChildren();
+
 // What descriptor `fd` of process `pid` refers to ("/dev/null",
 // "socket:[123]"), or nothing when it is closed.
 std::optional<std::string> DescriptorTarget(pid_t pid, int fd);
 
 // The environment of process `pid`, one "NAME=value" entry each.
 std::vector<std::string> EnvironmentOf(pid_t pid);
+
+// A new folder of the test's own under $TMPDIR (or /tmp), named `stem`
+// and six random characters, by its path with links resolved (the stand-in
+// tool reports its working directory so); nothing when it cannot be made.
+std::optional<std::string> MakeTempFolder(const std::string& stem);
+// Makes a folder that only its owner may use, as Qt wants its runtime
+// folder (XDG_RUNTIME_DIR) to be; it complains of any other.
+void MakePrivateFolder(const std::string& path);
 
 // Whole-file helpers; a missing file reads as nothing.
 std::optional<std::string> ReadFile(const std::string& path);

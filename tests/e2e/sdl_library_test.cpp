@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,19 +36,16 @@ class SdlLibraryTest : public testing::Test {
     // The tool the launcher starts becomes the test's child when the
     // launcher ends, and is ended with the test.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const char* temp = std::getenv("TMPDIR");
-    std::string pattern = std::string(temp && *temp ? temp : "/tmp") +
-                          "/ashveil-sdl.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = fs::canonical(pattern).string();
+    const std::optional<std::string> root = MakeTempFolder("ashveil-sdl");
+    ASSERT_TRUE(root) << "no temporary folder";
+    root_ = *root;
     game_ = root_ + "/game";
     fs::create_directories(game_ + "/distr");
     fs::copy_file(ASHVEIL_E2E_LAUNCHER, game_ + "/ashveil-launcher");
     for (const char* tool : {"eduke32.exe", "mapster32.exe"}) {
       fs::copy_file(ASHVEIL_E2E_STAND_IN, game_ + "/distr/" + tool);
     }
-    fs::create_directory(root_ + "/runtime");
-    fs::permissions(root_ + "/runtime", fs::perms::owner_all);
+    MakePrivateFolder(root_ + "/runtime");
     x_ = std::make_unique<XSession>();
     ASSERT_TRUE(x_->ok()) << "no X display; run through tests/e2e/on-own-display";
     ASSERT_TRUE(x_->WaitForWindowManager());
@@ -58,10 +53,7 @@ class SdlLibraryTest : public testing::Test {
 
   void TearDown() override {
     launcher_.reset();
-    for (const ProcessInfo& child : ChildrenOf(getpid())) {
-      kill(child.pid, SIGKILL);
-      waitpid(child.pid, nullptr, 0);
-    }
+    EndChildren();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }

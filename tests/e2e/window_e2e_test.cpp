@@ -14,6 +14,7 @@
 
 #include "app/form.h"
 #include "tests/e2e/launcher_fixture.h"
+#include "tests/named_cases.h"
 #include "web/links.h"
 
 namespace ashveil::e2e {
@@ -27,16 +28,11 @@ namespace fs = std::filesystem;
 // input, output or error closed. The window must open all the same, and a
 // tool must get three open standard descriptors, the closed ones on
 // /dev/null, and never the launcher's connection to the display.
-struct ClosedDescriptors {
-  const char* name;
+struct ClosedDescriptors : NamedCase {
   std::vector<int> fds;
 };
 
-void PrintTo(const ClosedDescriptors& c, std::ostream* out) { *out << c.name; }
-
-class ClosedDescriptorsTest
-    : public LauncherTest,
-      public ::testing::WithParamInterface<ClosedDescriptors> {};
+using ClosedDescriptorsTest = CasesOf<LauncherTest, ClosedDescriptors>;
 
 TEST_P(ClosedDescriptorsTest, WindowOpensAndToolGetsThreeDescriptors) {
   MakeGameFolder(kBothTools);
@@ -64,21 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedDescriptors{"Output", {1}},
                       ClosedDescriptors{"Error", {2}},
                       ClosedDescriptors{"AllThree", {0, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 // Without a display to show the window on, one line on standard error
 // says so, and the launcher ends with status 1: no abort, no core file.
 enum class DisplaySetting { kNeitherSet, kNoXServer, kNoWaylandServer };
 
-struct NoDisplayCase {
-  const char* name;
+struct NoDisplayCase : NamedCase {
   DisplaySetting display;
 };
 
-void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
-
-class NoDisplayTest : public LauncherTest,
-                      public ::testing::WithParamInterface<NoDisplayCase> {};
+using NoDisplayTest = CasesOf<LauncherTest, NoDisplayCase>;
 
 // An X display number that no server on this machine has taken: neither
 // its lock file nor its socket exists.
@@ -145,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoDisplayCase{"NeitherSet", DisplaySetting::kNeitherSet},
                       NoDisplayCase{"NoXServer", DisplaySetting::kNoXServer},
                       NoDisplayCase{"NoWaylandServer", DisplaySetting::kNoWaylandServer}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 // --- Ending --------------------------------------------------------------
 
@@ -156,15 +148,11 @@ enum class Way {
   kCloseRequest,  // _NET_CLOSE_WINDOW, as a task bar sends it.
 };
 
-struct Ending {
-  const char* name;
+struct Ending : NamedCase {
   Way way;
 };
 
-void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
-
-class EndingTest : public LauncherTest,
-                   public ::testing::WithParamInterface<Ending> {};
+using EndingTest = CasesOf<LauncherTest, Ending>;
 
 TEST_P(EndingTest, EndsWithSuccessAndStartsNothing) {
   MakeGameFolder(kBothTools);
@@ -207,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"TitleBarCloseButton", Way::kCloseButton},
                       Ending{"CloseKey", Way::kCloseKey},
                       Ending{"CloseRequest", Way::kCloseRequest}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 // --- The window's frame --------------------------------------------------
 

@@ -23,6 +23,7 @@
 
 #include "base/runtime_error.h"
 #include "launch/tool_command.h"
+#include "tests/named_cases.h"
 #include "tests/split_cases.h"
 #include "tests/stand_in/record.h"
 
@@ -127,7 +128,7 @@ TEST_P(WineLaunchTest, ToolsCRuntimeGetsTheSplitArguments) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, WineLaunchTest, ::testing::ValuesIn(SplitCases()),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 }  // namespace
 }  // namespace ashveil
