@@ -71,6 +71,17 @@ std::string Field(const std::string& line, const std::string& key) {
   return line.substr(start, end == std::string::npos ? end : end - start);
 }
 
+// The `most` largest counts, largest first.
+std::vector<std::pair<std::string, long long>> Sorted(
+    const std::map<std::string, long long>& counts, size_t most) {
+  std::vector<std::pair<std::string, long long>> sorted(counts.begin(),
+                                                        counts.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (sorted.size() > most) sorted.resize(most);
+  return sorted;
+}
+
 std::string Counted(const std::string& name, long long count) {
   return name + " " + std::to_string(count);
 }
@@ -90,10 +101,28 @@ ServerRequests CountServerRequests(const std::string& log_path,
   // A thread of the program that asked for a new thread of its own
   // process; the reply names the new thread.
   std::set<std::string> creating;
+  // Atoms' names: a thread's add_atom or find_atom names one, and the
+  // reply that follows gives its number.
+  std::map<std::string, std::string> naming;
+  std::map<std::string, std::string> atom_names;
+  std::map<std::string, long long> atoms_read;
   std::string line, tid, name;
   bool reply = false;
   while (static_cast<std::uintmax_t>(log.tellg()) < to && std::getline(log, line)) {
     if (!ParseRequest(line, tid, name, reply)) continue;
+    if (name == "add_atom" || name == "find_atom") {
+      if (!reply) {
+        const size_t open = line.find("name=L\"");
+        const size_t close = line.rfind('"');
+        if (open != std::string::npos && close > open + 7) {
+          naming[tid] = line.substr(open + 7, close - open - 7);
+        }
+      } else if (const auto it = naming.find(tid); it != naming.end()) {
+        const std::string atom = Field(line, "atom");
+        if (!atom.empty()) atom_names[atom] = it->second;
+        naming.erase(it);
+      }
+    }
     if (reply) {
       if (name == "init_first_thread" && own_threads.empty() &&
           Field(line, "info_size") == "0") {
@@ -107,6 +136,17 @@ ServerRequests CountServerRequests(const std::string& log_path,
     if (own_threads.count(tid) == 0) continue;
     ++requests.own;
     ++requests.own_by_kind[name];
+    if (name == "get_window_property") {
+      // A property asked for by its name comes with atom 0.
+      const std::string atom = Field(line, "atom");
+      const size_t named = line.find("name=L\"");
+      if (atom == "0000" && named != std::string::npos) {
+        ++requests.own_properties_read[line.substr(
+            named + 7, line.find('"', named + 7) - named - 7)];
+      } else {
+        ++atoms_read[atom];
+      }
+    }
     if (name == "new_thread" && line.find("process=ffffffff") != std::string::npos) {
       creating.insert(tid);
     }
@@ -114,6 +154,12 @@ ServerRequests CountServerRequests(const std::string& log_path,
   if (own_threads.empty()) {
     requests.failure = "the program's process is not in the server's trace";
     return requests;
+  }
+  for (const auto& [atom, count] : atoms_read) {
+    const auto named = atom_names.find(atom);
+    requests.own_properties_read[named != atom_names.end() ? named->second
+                                                           : "atom " + atom] +=
+        count;
   }
   requests.measured = true;
   return requests;
@@ -141,18 +187,23 @@ void AddRequestRows(Table& table, const std::string& what,
     }
     groups += (groups.empty() ? "" : ", ") + Counted(group.name, sum);
   }
-  std::vector<std::pair<std::string, long long>> kinds(
-      requests.own_by_kind.begin(), requests.own_by_kind.end());
-  std::stable_sort(kinds.begin(), kinds.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
   std::string top;
-  for (size_t i = 0; i < kinds.size() && i < 6; ++i) {
-    top += (top.empty() ? "" : ", ") + Counted(kinds[i].first, kinds[i].second);
+  for (const auto& [kind, count] : Sorted(requests.own_by_kind, 6)) {
+    top += (top.empty() ? "" : ", ") + Counted(kind, count);
   }
   Row detail;
   detail.what = "  by kind";
   detail.verdict = groups + "; most: " + top;
   table.Add(std::move(detail));
+
+  std::string properties;
+  for (const auto& [property, count] : Sorted(requests.own_properties_read, 4)) {
+    properties += (properties.empty() ? "" : ", ") + Counted(property, count);
+  }
+  Row read;
+  read.what = "  window properties read";
+  read.verdict = properties.empty() ? "none" : properties;
+  table.Add(std::move(read));
 }
 
 void AddRequestDifferenceRow(Table& table, const std::string& what,

@@ -31,6 +31,10 @@ struct ServerRequests {
   // services answer a new window as well.
   long long all = 0;
   std::map<std::string, long long> own_by_kind;
+  // The program's get_window_property requests by the property's name
+  // (as the atom's add_atom or find_atom in the trace named it), or by
+  // the atom's number where the trace did not name it.
+  std::map<std::string, long long> own_properties_read;
 };
 
 // Counts the requests in the server's log `log_path` between the byte
