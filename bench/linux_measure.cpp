@@ -10,7 +10,7 @@ namespace ashveil::bench {
 
 // The targets the table holds the figures against. Start-up is judged by
 // when the window's content is drawn, which is what a player sees.
-constexpr double kMaxContentRatioMinimal = 1.05;
+constexpr double kMaxContentRatioMinimal = 1.00;
 constexpr double kMaxContentRatioFair = 1.00;
 constexpr double kMaxColdContentRatioMinimal = 1.00;
 constexpr double kMaxMemoryRatio = 1.10;
@@ -106,7 +106,13 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
   return failures;
 }
 
-void AddLinuxRows(Table& table, const LinuxSubjects& subjects) {
+void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
+                  const Settings& settings) {
+  if (!settings.linux_rows) {
+    table.Heading("Linux");
+    AddMissingRow(table, "ashveil-launcher", "skipped (--no-linux)");
+    return;
+  }
   const Figures* launcher = &subjects.launcher.figures;
   const Figures* minimal = &subjects.minimal.figures;
   const Figures* fair = &subjects.fair.figures;
@@ -122,25 +128,27 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects) {
       "every drawing)");
   AddMeasureRows(table, &Figures::content, programs,
                  {{"launcher / minimal Qt", launcher, minimal,
-                   kMaxContentRatioMinimal},
+                   kMaxContentRatioMinimal,
+                   "Linux, content drawn, warm: launcher / minimal Qt"},
                   {"launcher / fair reference", launcher, fair,
-                   kMaxContentRatioFair}});
+                   kMaxContentRatioFair,
+                   "Linux, content drawn, warm: launcher / fair Qt reference"}});
   const bool compared = !subjects.compared.program.argv.empty();
   const Figures* other = &subjects.compared.figures;
   if (compared) {
     AddMeasureRows(table, &Figures::content,
                    {{"(compared) --compare launcher", other}},
-                   {{"(compared) --compare / launcher", other, launcher,
-                     std::nullopt},
-                    {"(compared) --compare / minimal Qt", other, minimal,
-                     std::nullopt},
-                    {"(compared) --compare / fair reference", other, fair,
-                     std::nullopt}});
+                   {{"(compared) --compare / launcher", other, launcher},
+                    {"(compared) --compare / minimal Qt", other, minimal},
+                    {"(compared) --compare / fair reference", other, fair}});
   }
 
   table.Heading("Content drawn, cold: the page cache dropped before every run");
+  const std::string cold_target =
+      "Linux, content drawn, cold: launcher / minimal Qt";
   if (!subjects.cold_skipped.empty()) {
     AddMissingRow(table, "ashveil-launcher", subjects.cold_skipped);
+    table.AddTarget(Target{cold_target, "-", "<= 1", subjects.cold_skipped});
   } else {
     const Figures* cold_launcher = &subjects.cold_launcher.figures;
     const Figures* cold_minimal = &subjects.cold_minimal.figures;
@@ -150,23 +158,22 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects) {
                     {"minimal Qt window", cold_minimal},
                     {"fair Qt reference", cold_fair}},
                    {{"launcher / minimal Qt", cold_launcher, cold_minimal,
-                     kMaxColdContentRatioMinimal},
-                    {"launcher / fair reference", cold_launcher, cold_fair,
-                     std::nullopt}});
+                     kMaxColdContentRatioMinimal, cold_target},
+                    {"launcher / fair reference", cold_launcher, cold_fair}});
     if (compared) {
       const Figures* cold_other = &subjects.cold_compared.figures;
       AddMeasureRows(table, &Figures::content,
                      {{"(compared) --compare launcher", cold_other}},
                      {{"(compared) --compare / launcher", cold_other,
-                       cold_launcher, std::nullopt},
+                       cold_launcher},
                       {"(compared) --compare / minimal Qt", cold_other,
-                       cold_minimal, std::nullopt}});
+                       cold_minimal}});
     }
   }
 
   const std::vector<RatioSpec> information = {
-      {"launcher / minimal Qt", launcher, minimal, std::nullopt},
-      {"launcher / fair reference", launcher, fair, std::nullopt}};
+      {"launcher / minimal Qt", launcher, minimal},
+      {"launcher / fair reference", launcher, fair}};
   table.Heading("(information) Time to window: execve to the window mapped");
   AddMeasureRows(table, &Figures::window, programs, information);
   table.Heading(
@@ -177,15 +184,45 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects) {
   table.AddSeries("ashveil-launcher", launcher->memory, "MiB", "%.2f");
   table.AddSeries("minimal Qt window", minimal->memory, "MiB", "%.2f");
   table.AddSeries("fair Qt reference", fair->memory, "MiB", "%.2f");
-  table.Add(RatioRow("launcher / minimal Qt",
-                     MedianOfRatios(launcher->memory, minimal->memory),
-                     kMaxMemoryRatio));
+  const std::optional<double> memory =
+      MedianOfRatios(launcher->memory, minimal->memory);
+  table.Add(RatioRow("launcher / minimal Qt", memory));
+  table.AddTarget("Linux, resident memory: launcher / minimal Qt", memory,
+                  kMaxMemoryRatio, "%.3f", "");
 
   table.Heading("Click on \"Play Ashveil\": from the button's release (XTest) to");
   table.AddSeries("first instruction of the tool", launcher->click_to_tool,
-                  "ms", "%.2f", kMaxClickToToolMs);
+                  "ms", "%.2f");
   table.AddSeries("launcher's process ended", launcher->click_to_gone, "ms",
-                  "%.2f", kMaxClickToGoneMs);
+                  "%.2f");
+  table.AddTarget("Linux, click on Play to the tool's first instruction",
+                  MedianOf(launcher->click_to_tool), kMaxClickToToolMs, "%.2f",
+                  "ms");
+  table.AddTarget("Linux, click on Play to the launcher's end",
+                  MedianOf(launcher->click_to_gone), kMaxClickToGoneMs, "%.2f",
+                  "ms");
+
+  // Warm and cold rounds of a program must end on one picture.
+  table.Heading(
+      "Settled frame: hash of the window's pixels (FNV-1a), warm and cold "
+      "rounds");
+  std::vector<FrameProgram> frames = {
+      {"ashveil-launcher",
+       {&launcher->frame, &subjects.cold_launcher.figures.frame}},
+      {"minimal Qt window", {&minimal->frame, &subjects.cold_minimal.figures.frame}},
+      {"fair Qt reference", {&fair->frame, &subjects.cold_fair.figures.frame}},
+      {"bare Xlib window", {&bare->frame}}};
+  if (compared) {
+    frames.push_back({"--compare launcher",
+                      {&other->frame, &subjects.cold_compared.figures.frame}});
+  }
+  std::vector<FrameComparison> comparisons;
+  if (compared) {
+    comparisons.push_back(
+        {"(compared) --compare launcher against the launcher", &frames[4],
+         &frames[0]});
+  }
+  AddFrameRows(table, frames, comparisons);
 }
 
 }  // namespace ashveil::bench

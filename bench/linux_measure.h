@@ -26,7 +26,8 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
                                       LinuxSubjects& subjects);
 
 // The Linux part of the table.
-void AddLinuxRows(Table& table, const LinuxSubjects& subjects);
+void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
+                  const Settings& settings);
 
 }  // namespace ashveil::bench
 

@@ -103,7 +103,7 @@ bool StopRequested() { return g_stop_requested != 0; }
 void WriteRawHeader(std::ostream& raw) {
   raw << "phase,round,program,exec_ns,mapped_ns,painted_ns,content_ns,"
          "settled_ns,frames,distinct_frames,slowest_read_back_ns,"
-         "resident_bytes,clicked_ns,tool_ns,gone_ns,failure\n";
+         "resident_bytes,clicked_ns,tool_ns,gone_ns,frame_hash,failure\n";
 }
 
 void WriteRaw(std::ostream* raw, const std::string& phase, int round,
@@ -116,7 +116,9 @@ void WriteRaw(std::ostream* raw, const std::string& phase, int round,
        << ',' << result.settled << ',' << result.frames << ','
        << result.distinct_frames << ',' << result.slowest_read_back << ','
        << result.resident_bytes << ',' << result.clicked << ','
-       << result.tool << ',' << result.gone << ',' << failure << std::endl;
+       << result.tool << ',' << result.gone << ','
+       << (result.frame_hash ? HashText(*result.frame_hash) : "") << ','
+       << failure << std::endl;
 }
 
 std::string LogTail(const std::string& path) {
@@ -204,6 +206,7 @@ RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
       result.failure = settle_failure + LogTail(log);
       return result;
     }
+    if (run.on_settled) run.on_settled();
     result.painted = drawn->first_drawing;
     result.to_paint_ms = ToMs(drawn->first_drawing - child.exec_time());
     result.content = drawn->content_drawn;
@@ -212,6 +215,19 @@ RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
     result.frames = drawn->frames;
     result.distinct_frames = drawn->distinct_frames;
     result.slowest_read_back = drawn->slowest_read_back;
+    result.frame_hash = drawn->settled_hash;
+    if (!settings.frames_dir.empty()) {
+      // Each picture once per program, named by its hash, so that a
+      // picture that differs between rounds can be looked at.
+      const fs::path path = fs::path(settings.frames_dir) /
+                            (program.label + "-" +
+                             HashText(drawn->settled_hash) + ".ppm");
+      if (!fs::exists(path)) {
+        FrameImage image = drawn->settled_format;
+        image.pixels = drawn->settled_pixels;
+        WriteFrame(image, path.string());
+      }
+    }
 
     if (run.read_memory) {
       if (const auto bytes = ResidentSetSize(child.pid())) {
@@ -270,9 +286,13 @@ void AddMeasureRows(
     table.AddSeries(what, figures->*series, "ms", "%.1f");
   }
   for (const RatioSpec& ratio : ratios) {
-    table.Add(RatioRow(ratio.what,
-                       MedianOfRatios(ratio.a->*series, ratio.b->*series),
-                       ratio.limit));
+    const std::optional<double> value =
+        MedianOfRatios(ratio.a->*series, ratio.b->*series);
+    table.Add(RatioRow(ratio.what, value));
+    if (ratio.limit) {
+      table.AddTarget(ratio.target.empty() ? ratio.what : ratio.target, value,
+                      *ratio.limit, "%.3f", "");
+    }
   }
 }
 

@@ -5,7 +5,9 @@
 // has settled (and, for the launcher, through a click on "Play Ashveil"),
 // and the rounds that run every program in turn.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "bench/frame_check.h"
 #include "bench/settings.h"
 #include "bench/table.h"
 #include "bench/window_watcher.h"
@@ -54,6 +57,8 @@ struct RunResult {
   std::optional<double> resident_mib;
   std::optional<double> click_to_tool_ms;
   std::optional<double> click_to_gone_ms;
+  // The hash of the settled frame's pixels (see frame_check.h).
+  std::optional<std::uint64_t> frame_hash;
   std::string failure;
   // The clock readings behind the figures, 0 where there was none.
   Nanoseconds exec = 0, mapped = 0, painted = 0, content = 0, settled = 0,
@@ -70,6 +75,8 @@ struct RunOptions {
   // Whether the page cache is dropped before the run, for a cold start.
   bool cold = false;
   Nanoseconds window_timeout = kWindowTimeout;
+  // Called the moment the window has settled, before anything else.
+  std::function<void()> on_settled;
 };
 
 // The header line of --raw's CSV, and one line of it per run.
@@ -96,8 +103,10 @@ RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
 // Everything measured of one program, one entry per counted round.
 struct Figures {
   Series window, paint, content, memory, click_to_tool, click_to_gone;
+  Hashes frame;
 
   void Add(const RunResult& result) {
+    frame.push_back(result.frame_hash);
     window.push_back(result.to_window_ms);
     paint.push_back(result.to_paint_ms);
     content.push_back(result.to_content_ms);
@@ -123,13 +132,14 @@ std::vector<std::string> RunRounds(WindowWatcher& watcher,
                                    int rounds, const fs::path& work,
                                    const Settings& settings);
 
-// The rows of one measure: each program's figures, then the ratios, each
-// with its target if it has one.
+// The rows of one measure: each program's figures, then the ratios. A
+// ratio with a limit is also one of the table's targets, named `target`.
 struct RatioSpec {
   std::string what;
   const Figures* a;
   const Figures* b;
-  std::optional<double> limit;
+  std::optional<double> limit = std::nullopt;
+  std::string target = "";
 };
 
 void AddMeasureRows(

@@ -4,8 +4,9 @@
 //
 //   run-bench [--rounds N] [--warm-up N] [--cold-rounds N]
 //             [--wine-rounds N] [--wine-warm-up N] [--settle-ms N]
-//             [--no-windows] [--launcher PATH] [--compare PATH]
-//             [--windows-launcher PATH.exe] [--raw FILE.csv]
+//             [--no-windows] [--no-linux] [--launcher PATH] [--compare PATH]
+//             [--windows-launcher PATH.exe] [--windows-compare PATH.exe]
+//             [--raw FILE.csv] [--frames DIR]
 //
 // It starts a display of its own (Xvfb with openbox, through
 // tests/support/with-display) and a session bus of its own (through
@@ -15,7 +16,9 @@
 //
 // settings.* reads the options, rounds.* runs and measures one program and
 // the rounds, linux_measure.* and wine_measure.* run the two systems' rounds
-// and lay out their rows, table.* prints them.
+// (wine_rows.cpp lays out Wine's rows, wine_trace.* counts the wineserver's
+// requests), frame_check.* hashes the settled frames and says whether they
+// agree, table.* prints the rows and the targets.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -114,17 +117,25 @@ void PrintHeading(const Settings& settings) {
           ? "raised priority (nice " + std::to_string(niceness) + ")"
           : "normal priority (nice " + std::to_string(niceness) +
                 "; only root may raise it)";
+  const std::string linux_rounds =
+      settings.linux_rows
+          ? "Linux " + std::to_string(settings.rounds) + " rounds after " +
+                std::to_string(settings.warm_up) + ", cold " +
+                std::to_string(settings.cold_rounds) + " after 1"
+          : "Linux skipped";
+  const std::string wine_rounds =
+      settings.windows ? "Wine " + std::to_string(settings.wine_rounds) +
+                             " after " + std::to_string(settings.wine_warm_up)
+                       : "Wine skipped";
   std::printf(
       "\nAshveil Launcher benchmarks, %s, %ld cores (%s), Qt %s, %s\n"
       "Display: Xvfb 1024x768x24 with openbox, %s. Programs run in turn "
-      "in every round (A B C A B C ...),\nwarm-up rounds uncounted: Linux "
-      "%d rounds after %d, cold %d after 1, Wine %d after %d. A window has "
-      "settled\nonce unchanged for %.0f ms; its memory is read then. "
-      "Ratios: median of the round-by-round ratios.\n\n",
+      "in every round (A B C A B C ...),\nwarm-up rounds uncounted: %s, %s. "
+      "A window has settled\nonce unchanged for %.0f ms; its memory is read "
+      "then. Ratios: median of the round-by-round ratios.\n\n",
       Today().c_str(), sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(),
       ASHVEIL_BENCH_QT_VERSION, priority.c_str(), session_bus.c_str(),
-      settings.rounds, settings.warm_up, settings.cold_rounds,
-      settings.wine_rounds, settings.wine_warm_up, ToMs(settings.settle));
+      linux_rounds.c_str(), wine_rounds.c_str(), ToMs(settings.settle));
 }
 
 // Measures everything in `work` and prints the table; 1 when the run was
@@ -133,8 +144,10 @@ int MeasureAndPrint(Settings& settings, const fs::path& work) {
   try {
     WindowWatcher watcher;
     LinuxSubjects linux_subjects;
-    std::vector<std::string> failures =
-        MeasureLinux(watcher, work, settings, linux_subjects);
+    std::vector<std::string> failures;
+    if (settings.linux_rows) {
+      failures = MeasureLinux(watcher, work, settings, linux_subjects);
+    }
     WineSubjects wine_subjects;
     if (settings.windows && !StopRequested()) {
       const std::vector<std::string> wine_failures =
@@ -144,7 +157,7 @@ int MeasureAndPrint(Settings& settings, const fs::path& work) {
     }
 
     Table table;
-    AddLinuxRows(table, linux_subjects);
+    AddLinuxRows(table, linux_subjects, settings);
     AddWineRows(table, wine_subjects, settings);
     AddExeRows(table, settings, work);
     PrintHeading(settings);
@@ -183,6 +196,16 @@ int Run(int argc, char* argv[]) {
     }
     WriteRawHeader(raw);
     settings.raw = &raw;
+  }
+
+  if (!settings.frames_dir.empty()) {
+    std::error_code error;
+    fs::create_directories(settings.frames_dir, error);
+    if (error) {
+      std::fprintf(stderr, "run-bench: cannot make %s: %s\n",
+                   settings.frames_dir.c_str(), error.message().c_str());
+      return 1;
+    }
   }
 
   std::string work_template =

@@ -15,8 +15,10 @@ namespace fs = std::filesystem;
   std::fputs(
       "usage: run-bench [--rounds N] [--warm-up N] [--cold-rounds N]\n"
       "                 [--wine-rounds N] [--wine-warm-up N] [--settle-ms N]\n"
-      "                 [--no-windows] [--launcher PATH] [--compare PATH]\n"
-      "                 [--windows-launcher PATH.exe] [--raw FILE.csv]\n",
+      "                 [--no-windows] [--no-linux] [--launcher PATH]\n"
+      "                 [--compare PATH] [--windows-launcher PATH.exe]\n"
+      "                 [--windows-compare PATH.exe] [--raw FILE.csv]\n"
+      "                 [--frames DIR]\n",
       stderr);
   std::exit(2);
 }
@@ -58,11 +60,20 @@ Invocation ParseCommandLine(int argc, char* argv[]) {
     } else if (option == "--windows-launcher") {
       settings.windows_launcher = fs::absolute(value()).string();
       passed_on.back() = settings.windows_launcher;
+    } else if (option == "--windows-compare") {
+      settings.windows_compared_launcher = fs::absolute(value()).string();
+      passed_on.back() = settings.windows_compared_launcher;
+    } else if (option == "--frames") {
+      settings.frames_dir = fs::absolute(value()).string();
+      passed_on.back() = settings.frames_dir;
     } else if (option == "--raw") {
       raw_path = fs::absolute(value()).string();
       passed_on.back() = raw_path;
     } else if (option == "--no-windows") {
       settings.windows = false;
+      passed_on.push_back(option);
+    } else if (option == "--no-linux") {
+      settings.linux_rows = false;
       passed_on.push_back(option);
     } else if (option == "--on-display") {
       invocation.on_display = true;

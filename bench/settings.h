@@ -26,6 +26,7 @@ struct Settings {
   // than any gap between two drawings of a start-up.
   Nanoseconds settle = 300 * kMillisecond;
   bool windows = true;
+  bool linux_rows = true;  // --no-linux: only the Wine rows, for quick runs.
   // The Linux launcher to measure; another build of it can be compared
   // against the same references this way.
   std::string launcher = ASHVEIL_BENCH_LAUNCHER;
@@ -34,6 +35,10 @@ struct Settings {
   std::string compared_launcher;
   // The same for the Windows build's exe.
   std::string windows_launcher = ASHVEIL_BENCH_WINDOWS_LAUNCHER;
+  std::string windows_compared_launcher;
+  // Where the settled frame of each program is written, once for every
+  // picture it showed, if set.
+  std::string frames_dir;
   // Where every run's raw clock readings go, one CSV line each, if set.
   std::ostream* raw = nullptr;
 };

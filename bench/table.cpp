@@ -26,6 +26,10 @@ std::optional<double> Median(std::vector<double> values) {
   return (values[middle - 1] + values[middle]) / 2;
 }
 
+std::optional<double> MedianOf(const Series& series) {
+  return Median(Present(series));
+}
+
 std::optional<double> MedianOfRatios(const Series& a, const Series& b) {
   std::vector<double> ratios;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -42,7 +46,7 @@ std::string Format(const char* format, double value) {
 
 std::string Verdict(std::optional<double> value, double limit) {
   if (!value) return "not measured";
-  return *value <= limit ? "met" : "MISSED";
+  return *value <= limit ? "met" : "NOT MET";
 }
 
 void Table::Heading(std::string text) {
@@ -58,15 +62,10 @@ void Table::Add(Row row) {
 }
 
 void Table::AddSeries(const std::string& what, const Series& series,
-                      const char* unit, const char* format,
-                      std::optional<double> limit) {
+                      const char* unit, const char* format) {
   const std::vector<double> values = Present(series);
   Row row;
   row.what = what;
-  if (limit) {
-    row.target = Format("<= %.0f ", *limit) + unit;
-    row.verdict = Verdict(Median(values), *limit);
-  }
   if (values.empty()) {
     row.median = "-";
     row.verdict = "not measured";
@@ -84,6 +83,17 @@ void Table::AddSeries(const std::string& what, const Series& series,
   Add(std::move(row));
 }
 
+void Table::AddTarget(const std::string& what, std::optional<double> value,
+                      double limit, const char* format, const char* unit) {
+  const std::string space = *unit == '\0' ? "" : " ";
+  AddTarget(Target{what, value ? Format(format, *value) + space + unit : "-",
+                   "<= " + Format(*unit == '\0' ? "%.2f" : "%g", limit) +
+                       space + unit,
+                   Verdict(value, limit)});
+}
+
+void Table::AddTarget(Target target) { targets_.push_back(std::move(target)); }
+
 void Table::Print() const {
   const Row header = {"measure", "median", "min .. max", "ratio", "target",
                       "result", false};
@@ -94,8 +104,19 @@ void Table::Print() const {
                                    &row.ratio, &row.target};
     for (int i = 0; i < 5; ++i) widths[i] = std::max(widths[i], cells[i]->size());
   };
+  // The targets come last, each figure in the ratio column.
+  std::vector<Row> target_rows;
+  for (const Target& target : targets_) {
+    Row row;
+    row.what = "  " + target.what;
+    row.ratio = target.figure;
+    row.target = target.limit;
+    row.verdict = target.verdict;
+    target_rows.push_back(std::move(row));
+  }
   widen(header);
   for (const Row& row : rows_) widen(row);
+  for (const Row& row : target_rows) widen(row);
   auto print = [&](const Row& row) {
     if (row.heading) {
       std::printf("%s\n", row.what.c_str());
@@ -111,17 +132,17 @@ void Table::Print() const {
   };
   print(header);
   for (const Row& row : rows_) print(row);
+  if (target_rows.empty()) return;
+  std::printf(
+      "Targets: each figure from the rows above (ratios: medians of the "
+      "round-by-round ratios)\n");
+  for (const Row& row : target_rows) print(row);
 }
 
-Row RatioRow(const std::string& what, std::optional<double> ratio,
-             std::optional<double> limit) {
+Row RatioRow(const std::string& what, std::optional<double> ratio) {
   Row row;
   row.what = what;
   row.ratio = ratio ? Format("%.3f", *ratio) : "-";
-  if (limit) {
-    row.target = Format("<= %.2f", *limit);
-    row.verdict = Verdict(ratio, *limit);
-  }
   return row;
 }
 

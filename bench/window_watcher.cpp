@@ -154,6 +154,21 @@ std::optional<DrawnWindow> WindowWatcher::WaitForSettled(
   size_t first = tracked.frames.size() - 1;
   while (first > 0 && tracked.frames[first - 1].pixels == settled) --first;
   drawn.content_drawn = tracked.frames[first].at;
+  // The size in front of the pixels (see ReadPixels) is not a pixel.
+  drawn.settled_pixels = settled.substr(settled.find(':') + 1);
+  FrameImage& format = drawn.settled_format;
+  format.width = tracked.width;
+  format.height = tracked.height;
+  format.bits_per_pixel = tracked.bits_per_pixel;
+  format.bytes_per_line = tracked.bytes_per_line;
+  if (tracked.visual != nullptr) {
+    format.red_mask = static_cast<std::uint32_t>(tracked.visual->red_mask);
+    format.green_mask = static_cast<std::uint32_t>(tracked.visual->green_mask);
+    format.blue_mask = static_cast<std::uint32_t>(tracked.visual->blue_mask);
+  }
+  FrameImage image = format;
+  image.pixels = drawn.settled_pixels;
+  drawn.settled_hash = HashFrame(image);
   tracked.frames.clear();
   return drawn;
 }
@@ -287,6 +302,8 @@ bool WindowWatcher::ReadPixels(Window window, Tracked& tracked,
   if (PrepareSharedImage(tracked) &&
       XShmGetImage(display_, window, tracked.shared_image, 0, 0, AllPlanes)) {
     const XImage* image = tracked.shared_image;
+    tracked.bits_per_pixel = image->bits_per_pixel;
+    tracked.bytes_per_line = image->bytes_per_line;
     pixels.append(image->data, static_cast<size_t>(image->bytes_per_line) *
                                    static_cast<size_t>(image->height));
     return true;
@@ -295,6 +312,8 @@ bool WindowWatcher::ReadPixels(Window window, Tracked& tracked,
       XGetImage(display_, window, 0, 0, static_cast<unsigned>(tracked.width),
                 static_cast<unsigned>(tracked.height), AllPlanes, ZPixmap);
   if (image == nullptr) return false;
+  tracked.bits_per_pixel = image->bits_per_pixel;
+  tracked.bytes_per_line = image->bytes_per_line;
   pixels.append(image->data, static_cast<size_t>(image->bytes_per_line) *
                                  static_cast<size_t>(image->height));
   XDestroyImage(image);

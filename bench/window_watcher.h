@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "bench/frame_check.h"
 #include "tests/support/x_client.h"
 
 namespace ashveil::bench {
@@ -32,6 +33,11 @@ struct DrawnWindow {
   int frames = 0;              // Read-backs taken, one per DAMAGE event.
   int distinct_frames = 0;     // Frames that differed from the one before.
   Nanoseconds slowest_read_back = 0;
+  // The settled frame: its pixels, their format (with an empty view) and
+  // their hash.
+  std::string settled_pixels;
+  FrameImage settled_format;
+  std::uint64_t settled_hash = 0;
 };
 
 // Watches the root window of the display for new top-level windows and
@@ -102,6 +108,9 @@ class WindowWatcher {
     int height = 0;
     int depth = 0;
     Visual* visual = nullptr;
+    // The format of the last read-back, to hash the settled frame by.
+    int bits_per_pixel = 0;
+    int bytes_per_line = 0;
     // The window's pixels come through shared memory where the server
     // offers it (MIT-SHM): the server then copies them straight into the
     // harness's memory, several times faster than sending them over the

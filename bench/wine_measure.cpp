@@ -1,10 +1,7 @@
 #include "bench/wine_measure.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include "app/form.h"
@@ -14,9 +11,6 @@
 namespace ashveil::bench {
 
 namespace {
-
-constexpr double kMaxWineContentRatio = 1.10;
-constexpr long long kMaxExeBytes = 1024 * 1024;
 
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
@@ -35,22 +29,63 @@ std::vector<std::pair<std::string, std::string>> WineEnvironment(
           {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
 }
 
-// Windows ships these; an exe that imports nothing else runs on a bare
-// Windows 10 or 11 with nothing installed beside it.
-bool IsSystemDll(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  static const char* const kSystem[] = {
-      "kernel32.dll", "user32.dll",   "gdi32.dll",    "shell32.dll",
-      "comctl32.dll", "comdlg32.dll", "advapi32.dll", "ole32.dll",
-      "oleaut32.dll", "shlwapi.dll",  "uxtheme.dll",  "msvcrt.dll",
-      "ucrtbase.dll", "ntdll.dll",    "version.dll",  "winmm.dll",
-      "ws2_32.dll",   "dwmapi.dll",   "imm32.dll",    "bcrypt.dll",
-      "crypt32.dll",  "shcore.dll",   "msimg32.dll",  "secur32.dll"};
-  for (const char* system : kSystem) {
-    if (name == system) return true;
+// A game folder for one Windows launcher: the exe under its own name, so
+// that every exe measured starts alike whatever it was called, beside
+// distr/ with both tools, so that the detection finds them and every
+// button is enabled, as in a player's folder. Under Wine the tools are
+// only found, never started, so the Linux stand-in serves.
+void MakeGameFolder(const fs::path& folder, const std::string& exe) {
+  fs::create_directories(folder / "distr");
+  fs::copy_file(exe, folder / "Ashveil Launcher.exe");
+  fs::copy_file(ASHVEIL_BENCH_STAND_IN, folder / "distr" / "eduke32.exe");
+  fs::copy_file(ASHVEIL_BENCH_STAND_IN, folder / "distr" / "mapster32.exe");
+}
+
+void SetUpLauncher(WineSubject& wine_subject, const std::string& label,
+                   const std::string& exe, const fs::path& folder,
+                   const std::string& wine,
+                   const std::vector<std::pair<std::string, std::string>>& environment) {
+  Subject& subject = wine_subject.subject;
+  if (!Built(exe)) {
+    subject.missing = "not built: " + exe;
+    return;
   }
-  return name.compare(0, 11, "api-ms-win-") == 0;
+  MakeGameFolder(folder, exe);
+  subject.program = {label,
+                     {wine, (folder / "Ashveil Launcher.exe").string()},
+                     std::string(kForm1.title),
+                     folder.string(),
+                     environment};
+}
+
+// One more run of each program with the server tracing, after every timed
+// run (see wine_trace.h); its requests from execve to the settled window
+// are counted from the server's log.
+void TraceRequests(WindowWatcher& watcher, const std::vector<WineSubject*>& traced,
+                   const fs::path& server_log, const fs::path& work,
+                   const Settings& settings) {
+  std::fprintf(stderr, "wine: one traced run of each program\n");
+  for (WineSubject* wine_subject : traced) {
+    if (StopRequested()) return;
+    Program program = wine_subject->subject.program;
+    program.label += "-traced";
+    for (auto& [name, value] : program.environment) {
+      if (name == "WINEDEBUG") value = "+server";
+    }
+    RunOptions run = wine_subject->subject.run;
+    std::error_code error;
+    const std::uintmax_t from = fs::file_size(server_log, error);
+    std::uintmax_t settled = 0;
+    run.on_settled = [&] { settled = fs::file_size(server_log, error); };
+    const RunResult result =
+        RunWindowProgram(watcher, program, run, work, settings);
+    ServerRequests& requests = wine_subject->requests;
+    if (!result.failure.empty() || settled == 0) {
+      requests.failure = "the traced run failed: " + FirstLine(result.failure);
+      continue;
+    }
+    requests = CountServerRequests(server_log.string(), from, settled);
+  }
 }
 
 }  // namespace
@@ -68,38 +103,42 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
   const fs::path prefix = work / "wine-prefix";
   const auto environment = WineEnvironment(prefix);
 
-  const fs::path launcher_exe = settings.windows_launcher;
-  subjects.launcher.program = {"ashveil-launcher-exe",
-                               {wine, launcher_exe.string()},
-                               std::string(kForm1.title),
-                               launcher_exe.parent_path().string(),
-                               environment};
-  if (!Built(launcher_exe.string())) {
-    subjects.launcher.missing = "not built: " + launcher_exe.string();
+  SetUpLauncher(subjects.launcher, "ashveil-launcher-exe",
+                settings.windows_launcher, work / "windows-launcher", wine,
+                environment);
+  const bool compared = !settings.windows_compared_launcher.empty();
+  if (compared) {
+    SetUpLauncher(subjects.compared, "compared-launcher-exe",
+                  settings.windows_compared_launcher, work / "windows-compared",
+                  wine, environment);
   }
-  subjects.bare.program = {"bare-win32",
-                           {wine, ASHVEIL_BENCH_BARE_WIN32},
-                           "Bare Win32 window",
-                           work.string(),
-                           environment};
-  subjects.bare_common_controls.program = {
-      "bare-win32-cc6",
-      {wine, ASHVEIL_BENCH_BARE_WIN32_CC6},
-      "Bare Win32 window, Common Controls 6",
-      work.string(),
-      environment};
-  for (Subject* subject :
-       {&subjects.launcher, &subjects.bare, &subjects.bare_common_controls}) {
+  const auto reference = [&](WineSubject& wine_subject, const char* label,
+                             const char* exe, const char* title) {
+    wine_subject.subject.program = {label, {wine, exe}, title, work.string(),
+                                    environment};
+    if (!Built(exe)) {
+      wine_subject.subject.missing = "not built (no MinGW-w64 compiler)";
+    }
+  };
+  reference(subjects.fair, "fair-win32", ASHVEIL_BENCH_FAIR_WIN32,
+            "Fair Win32 reference");
+  reference(subjects.bare_common_controls, "bare-win32-cc6",
+            ASHVEIL_BENCH_BARE_WIN32_CC6, "Bare Win32 window, Common Controls 6");
+  reference(subjects.bare, "bare-win32", ASHVEIL_BENCH_BARE_WIN32,
+            "Bare Win32 window");
+  // In every round the launchers first, then the references, each a
+  // moment after the other.
+  std::vector<WineSubject*> measured = {&subjects.launcher};
+  if (compared) measured.push_back(&subjects.compared);
+  measured.insert(measured.end(), {&subjects.fair, &subjects.bare_common_controls,
+                                   &subjects.bare});
+  std::vector<Subject*> rounds;
+  for (WineSubject* wine_subject : measured) {
     // Wine's memory is mostly Wine's own and is not compared; the window
     // is closed as soon as it has settled.
-    subject->run.read_memory = false;
-    subject->run.window_timeout = kWineWindowTimeout;
-  }
-  if (!Built(ASHVEIL_BENCH_BARE_WIN32)) {
-    subjects.bare.missing = "not built (no MinGW-w64 compiler)";
-  }
-  if (!Built(ASHVEIL_BENCH_BARE_WIN32_CC6)) {
-    subjects.bare_common_controls.missing = "not built (no MinGW-w64 compiler)";
+    wine_subject->subject.run.read_memory = false;
+    wine_subject->subject.run.window_timeout = kWineWindowTimeout;
+    rounds.push_back(&wine_subject->subject);
   }
 
   {
@@ -115,7 +154,7 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
   // made and kept running between programs (-p), as it is on a desktop
   // where something already runs under Wine. Otherwise each start would
   // also pay for starting a server, or not, depending on how long ago the
-  // last program ended.
+  // last program ended. Its standard error is where it traces requests.
   SpawnOptions server;
   server.argv = {wineserver, "-f", "-p"};
   server.environment = environment;
@@ -136,11 +175,13 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
   boot.log_path = (work / "wineboot.log").string();
   std::vector<std::string> failures;
   if (RunToEnd(boot, 300 * kSecond)) {
-    failures = RunRounds(watcher,
-                         {&subjects.launcher, &subjects.bare,
-                          &subjects.bare_common_controls},
-                         "wine", settings.wine_warm_up, settings.wine_rounds,
-                         work, settings);
+    failures = RunRounds(watcher, rounds, "wine", settings.wine_warm_up,
+                         settings.wine_rounds, work, settings);
+    std::vector<WineSubject*> traced;
+    for (WineSubject* wine_subject : measured) {
+      if (wine_subject->subject.missing.empty()) traced.push_back(wine_subject);
+    }
+    TraceRequests(watcher, traced, server.log_path, work, settings);
   } else {
     subjects.skipped = "wineboot failed" + LogTail(boot.log_path);
   }
@@ -154,113 +195,6 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
     server_process->Kill();
   }
   return failures;
-}
-
-void AddExeRows(Table& table, const Settings& settings,
-                const fs::path& work) {
-  const fs::path launcher_exe = settings.windows_launcher;
-  table.Heading("Windows: the exe");
-  if (!Built(launcher_exe.string())) {
-    AddMissingRow(table, "size of Ashveil Launcher.exe",
-                  "not built: " + launcher_exe.string());
-    AddMissingRow(table, "imported DLLs", "not built");
-    return;
-  }
-  {
-    const auto bytes = static_cast<long long>(fs::file_size(launcher_exe));
-    Row row;
-    row.what = "size of Ashveil Launcher.exe";
-    row.median = Format("%.0f KiB", static_cast<double>(bytes) / 1024);
-    row.target = "<= 1024 KiB";
-    row.verdict = bytes <= kMaxExeBytes ? "met" : "MISSED";
-    table.Add(std::move(row));
-  }
-  const std::string objdump = ASHVEIL_BENCH_OBJDUMP;
-  std::optional<std::string> dump;
-  if (!objdump.empty()) {
-    SpawnOptions options;
-    options.argv = {objdump, "-p", launcher_exe.string()};
-    options.log_path = (work / "objdump.log").string();
-    dump = RunToEnd(options, 60 * kSecond);
-  }
-  if (!dump) {
-    AddMissingRow(table, "imported DLLs",
-                  "not measured (no MinGW-w64 objdump)");
-    return;
-  }
-  std::vector<std::string> system_dlls;
-  std::vector<std::string> other_dlls;
-  std::istringstream lines(*dump);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t at = line.find("DLL Name: ");
-    if (at == std::string::npos) continue;
-    const std::string name = line.substr(at + 10);
-    (IsSystemDll(name) ? system_dlls : other_dlls).push_back(name);
-  }
-  auto names = [](const std::vector<std::string>& dlls) {
-    std::string text;
-    for (const std::string& name : dlls) text += (text.empty() ? "" : " ") + name;
-    return text;
-  };
-  {
-    Row row;
-    row.what = "imported DLLs, system";
-    row.median = std::to_string(system_dlls.size());
-    row.verdict = names(system_dlls);
-    table.Add(std::move(row));
-  }
-  {
-    Row row;
-    row.what = "imported DLLs, not system";
-    row.median = std::to_string(other_dlls.size());
-    row.target = "none";
-    row.verdict = other_dlls.empty() ? "met" : "MISSED: " + names(other_dlls);
-    table.Add(std::move(row));
-  }
-}
-
-void AddWineRows(Table& table, const WineSubjects& subjects,
-                 const Settings& settings) {
-  table.Heading("Windows: content drawn under " + subjects.wine_version +
-                ", wineserver kept running");
-  if (!settings.windows) {
-    AddMissingRow(table, "Ashveil Launcher.exe", "skipped (--no-windows)");
-    return;
-  }
-  if (!subjects.skipped.empty()) {
-    AddMissingRow(table, "Ashveil Launcher.exe",
-                  "not measured: " + subjects.skipped);
-    return;
-  }
-  const Figures* launcher = &subjects.launcher.figures;
-  const Figures* bare = &subjects.bare.figures;
-  const Figures* cc6 = &subjects.bare_common_controls.figures;
-  const auto add = [&](const Series Figures::*series,
-                       std::optional<double> limit) {
-    for (const auto& [what, subject] :
-         std::vector<std::pair<std::string, const Subject*>>{
-             {"Ashveil Launcher.exe", &subjects.launcher},
-             {"bare Win32 + Common Controls 6", &subjects.bare_common_controls},
-             {"bare Win32 window", &subjects.bare}}) {
-      if (subject->missing.empty()) {
-        table.AddSeries(what, subject->figures.*series, "ms", "%.1f");
-      } else {
-        AddMissingRow(table, what, subject->missing);
-      }
-    }
-    AddMeasureRows(
-        table, series, {},
-        {{"launcher / bare Win32 + Common Controls 6", launcher, cc6, limit},
-         {"launcher / bare Win32", launcher, bare, std::nullopt}});
-  };
-  add(&Figures::content, kMaxWineContentRatio);
-  table.Heading("Windows (information): time to window under Wine");
-  add(&Figures::window, std::nullopt);
-  table.Heading(
-      "Windows (information): time to first drawing under Wine (the "
-      "background)");
-  add(&Figures::paint, std::nullopt);
 }
 
 }  // namespace ashveil::bench
