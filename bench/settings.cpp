@@ -32,6 +32,17 @@ Invocation ParseCommandLine(int argc, char* argv[]) {
   std::vector<std::string>& passed_on = invocation.passed_on;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    // The options that name a file or folder, made absolute, so that the
+    // re-executed benchmark finds them from any folder.
+    const auto path_option = [&](const std::string& name) -> std::string* {
+      if (name == "--launcher") return &settings.launcher;
+      if (name == "--compare") return &settings.compared_launcher;
+      if (name == "--windows-launcher") return &settings.windows_launcher;
+      if (name == "--windows-compare") return &settings.windows_compared_launcher;
+      if (name == "--frames") return &settings.frames_dir;
+      if (name == "--raw") return &raw_path;
+      return nullptr;
+    };
     auto value = [&]() -> std::string {
       if (i + 1 >= argc) Usage();
       passed_on.push_back(option);
@@ -51,24 +62,9 @@ Invocation ParseCommandLine(int argc, char* argv[]) {
       settings.wine_warm_up = std::max(0, number());
     } else if (option == "--settle-ms") {
       settings.settle = std::max(0, number()) * kMillisecond;
-    } else if (option == "--launcher") {
-      settings.launcher = fs::absolute(value()).string();
-      passed_on.back() = settings.launcher;
-    } else if (option == "--compare") {
-      settings.compared_launcher = fs::absolute(value()).string();
-      passed_on.back() = settings.compared_launcher;
-    } else if (option == "--windows-launcher") {
-      settings.windows_launcher = fs::absolute(value()).string();
-      passed_on.back() = settings.windows_launcher;
-    } else if (option == "--windows-compare") {
-      settings.windows_compared_launcher = fs::absolute(value()).string();
-      passed_on.back() = settings.windows_compared_launcher;
-    } else if (option == "--frames") {
-      settings.frames_dir = fs::absolute(value()).string();
-      passed_on.back() = settings.frames_dir;
-    } else if (option == "--raw") {
-      raw_path = fs::absolute(value()).string();
-      passed_on.back() = raw_path;
+    } else if (std::string* path = path_option(option)) {
+      *path = fs::absolute(value()).string();
+      passed_on.back() = *path;
     } else if (option == "--no-windows") {
       settings.windows = false;
       passed_on.push_back(option);

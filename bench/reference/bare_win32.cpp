@@ -9,6 +9,8 @@
 // costs on top.
 #include <windows.h>
 
+#include "win32_frame.h"
+
 #ifdef ASHVEIL_BENCH_COMMON_CONTROLS
 #include <commctrl.h>
 #endif
@@ -25,15 +27,6 @@ constexpr wchar_t kTitle[] = L"Bare Win32 window";
 constexpr int kWidth = 401;
 constexpr int kHeight = 215;
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w_param,
-                            LPARAM l_param) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, w_param, l_param);
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
@@ -42,23 +35,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
                                           ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common_controls);
 #endif
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassW(&window_class) == 0) return 1;
-
-  // The launcher's frame: fixed single border, title, system menu and close
-  // button, no minimise or maximise button.
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-  RECT frame = {0, 0, kWidth, kHeight};
-  AdjustWindowRect(&frame, style, FALSE);
-  HWND window = CreateWindowExW(0, kClassName, kTitle, style, CW_USEDEFAULT,
-                                CW_USEDEFAULT, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr,
-                                instance, nullptr);
+  HWND window =
+      CreateFrame(instance, kClassName, kTitle,
+                  reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), kWidth, kHeight);
   if (window == nullptr) return 1;
   CreateWindowExW(0, L"BUTTON", L"Play", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                   8, 8, 209, 61, window, nullptr, instance, nullptr);

@@ -18,6 +18,7 @@
 
 #include "app/banner.h"
 #include "app/form.h"
+#include "win32_frame.h"
 
 namespace {
 
@@ -116,15 +117,6 @@ LRESULT CALLBACK PictureProc(HWND box, UINT message, WPARAM w_param,
   }
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w_param,
-                            LPARAM l_param) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, w_param, l_param);
-}
-
 // The same classes and styles the launcher gives each kind of control.
 void ClassOf(ControlKind kind, const wchar_t** name, DWORD* style,
              DWORD* ex_style) {
@@ -187,26 +179,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   g_window.picture = MakePicture();
   g_window.background = CreateSolidBrush(ToColorRef(ashveil::kForm1.background));
 
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = g_window.background;
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassW(&window_class) == 0) return 1;
-
-  // The launcher's frame and inner size (see bare_win32.cpp).
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+  // The launcher's frame and inner size.
   const ashveil::PixelRect inner = ashveil::TwipsToPixels(
       ashveil::TwipsRect{0, 0, ashveil::kForm1.inner_width,
                          ashveil::kForm1.inner_height},
       ashveil::kReferenceDpi);
-  RECT frame = {0, 0, inner.width, inner.height};
-  AdjustWindowRect(&frame, style, FALSE);
-  g_window.form = CreateWindowExW(
-      0, kClassName, kTitle, style, CW_USEDEFAULT, CW_USEDEFAULT,
-      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-      instance, nullptr);
+  g_window.form = CreateFrame(instance, kClassName, kTitle, g_window.background,
+                              inner.width, inner.height);
   if (g_window.form == nullptr) return 1;
 
   // The font message boxes use, which every control of the launcher gets.
