@@ -207,17 +207,20 @@ void LauncherWindow::CreateControls(int dpi) {
     // Nothing is on screen yet, so nothing is redrawn.
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()),
                  FALSE);
+    ControlHook& hook = hooks_[static_cast<int>(control.id)];
     switch (control.kind) {
       case ControlKind::kPictureBox:
-        SetWindowSubclass(handle, BannerBoxProc, 0,
-                          reinterpret_cast<DWORD_PTR>(this));
+        hook.procedure = BannerBoxProc;
+        hook.id = control.id;
+        hook.context = this;
+        InstallHook(handle, hook);
         break;
       case ControlKind::kTextBox:
-        MakeParameterLine(handle);
+        MakeParameterLine(handle, hook);
         break;
       case ControlKind::kLabel:
       case ControlKind::kButton:
-        MakeAccessible(handle, control.id);
+        MakeAccessible(handle, control.id, hook);
         break;
     }
   }
@@ -467,10 +470,9 @@ void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wparam,
-                                      LPARAM lparam, UINT_PTR /*subclass_id*/,
-                                      DWORD_PTR form) {
-  LauncherWindow* self = reinterpret_cast<LauncherWindow*>(form);
+LRESULT LauncherWindow::BannerBoxProc(const ControlHook& hook, HWND box, UINT message,
+                                      WPARAM wparam, LPARAM lparam) {
+  LauncherWindow* self = static_cast<LauncherWindow*>(hook.context);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel.
@@ -484,7 +486,7 @@ LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wp
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_UPDATEUISTATE: {
-      const LRESULT result = DefSubclassProc(box, message, wparam, lparam);
+      const LRESULT result = CallOriginal(hook, box, message, wparam, lparam);
       // The focus mark comes or goes: the box is drawn again, and the
       // label over it with it, before the next input is handled.
       RedrawWindow(box, nullptr, nullptr,
@@ -494,8 +496,7 @@ LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wp
     default:
       break;
   }
-  return FinishControlMessage(box, message, wparam, lparam,
-                              ControlId::kPicture1, BannerBoxProc);
+  return FinishControlMessage(hook, box, message, wparam, lparam);
 }
 
 void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }

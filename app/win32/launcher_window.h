@@ -11,6 +11,7 @@
 #include "app/form.h"
 #include "app/form_controller.h"
 #include "app/win32/banner_picture.h"
+#include "app/win32/control_hook.h"
 #include "app/win32/controller_focus.h"
 #include "app/win32/gdi_object.h"
 
@@ -69,9 +70,8 @@ class LauncherWindow : public FormView {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
                                      LPARAM lparam);
-  static LRESULT CALLBACK BannerBoxProc(HWND box, UINT message, WPARAM wparam,
-                                        LPARAM lparam, UINT_PTR subclass_id,
-                                        DWORD_PTR form);
+  static LRESULT BannerBoxProc(const ControlHook& hook, HWND box, UINT message,
+                               WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   // Creates every control, in its place and with its font at `dpi`.
@@ -101,6 +101,9 @@ class LauncherWindow : public FormView {
   Form1 form_;
   HWND window_ = nullptr;
   std::array<HWND, kControls.size()> controls_ = {};
+  // Each control's hook, if it has one (see control_hook.h); they outlive
+  // the controls, which the destructor destroys first.
+  std::array<ControlHook, kControls.size()> hooks_ = {};
   // The tooltips of the tool buttons left disabled, and their texts.
   HWND tooltips_ = nullptr;
   std::array<std::wstring, kControls.size()> tooltip_texts_;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/form.h"
 #include "app/win32/launcher_window.h"
@@ -210,6 +211,45 @@ TEST_F(LauncherTest, BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) 
   EXPECT_GT(white, 40 * area);
   EXPECT_GT(picture_shows, white);
   EXPECT_FALSE(gap) << "the credit takes more than one line";
+}
+
+// The names of the window properties of `window`, which may belong to
+// another process, but for those the visual styles keep on the controls
+// they draw (Wine's "ux_theme" and "ux_dialogtheme"); an atom without a
+// name as "#<atom>".
+std::vector<std::wstring> PropertyNames(HWND window) {
+  std::vector<std::wstring> names;
+  EnumPropsExW(
+      window,
+      [](HWND, LPWSTR name, HANDLE, ULONG_PTR found) -> BOOL {
+        auto* list = reinterpret_cast<std::vector<std::wstring>*>(found);
+        if (IS_INTRESOURCE(name)) {
+          list->push_back(L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)));
+        } else if (std::wstring(name).rfind(L"ux_", 0) != 0) {
+          list->push_back(name);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&names));
+  return names;
+}
+
+// The launcher's procedures in front of the controls' keep what they need
+// without a window property: under Wine every property lookup is a round
+// trip to the server, and a chain of procedures kept in a property costs
+// one on every message to the control. Looked at once the window has
+// handled input and shown its tooltip, which it may make after it opens.
+TEST_F(LauncherTest, NoControlOfTheWindowHoldsAWindowProperty) {
+  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  ASSERT_NE(Start(game), nullptr);
+  ASSERT_NE(HoverUntilToolTipShows(form_, control(ControlId::kCommand2), std::chrono::seconds(20)),
+            nullptr);
+  FocusWithTab(ControlId::kCommand3);
+  WaitForInputHandled();
+  for (const Control& c : kControls) {
+    SCOPED_TRACE(std::string(c.name));
+    EXPECT_EQ(PropertyNames(control(c.id)), std::vector<std::wstring>{});
+  }
 }
 
 // --- DPI, and the credit label on one line -----------------------------------
