@@ -29,6 +29,11 @@ constexpr char kStartAgain[] =
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = 0;
 
+// The one-shot timer that makes the tooltips. A timer's message comes only
+// when no other message and no paint is waiting, so the window and every
+// control have been painted by then.
+constexpr UINT_PTR kToolTipTimerId = kControllerTimerId + 1;
+
 COLORREF ToColorRef(Rgb colour) {
   return RGB(colour.red, colour.green, colour.blue);
 }
@@ -292,9 +297,6 @@ void LauncherWindow::ShowCentred() {
       work_area.top + (work_area.bottom - work_area.top - height) / 2;
   SetWindowPos(window_, nullptr, left, top, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  // The tooltips' rectangles were taken while the window had no size yet
-  // and its client area lay elsewhere; they follow the controls now.
-  UpdateToolRects();
 
   // The first control of the tab order that can take the focus. It is
   // also where the focus goes when the window becomes active, which may
@@ -307,6 +309,34 @@ void LauncherWindow::ShowCentred() {
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   if (focus_ != nullptr) SetFocus(focus_);
+  // The tooltips wait until the window is painted; without a text to show
+  // there is nothing to wait for.
+  const bool any_tool = std::any_of(tooltip_texts_.begin(), tooltip_texts_.end(),
+                                    [](const std::wstring& text) { return !text.empty(); });
+  if (!any_tool || SetTimer(window_, kToolTipTimerId, USER_TIMER_MINIMUM, nullptr) == 0) {
+    CreateToolTips();
+  }
+}
+
+void LauncherWindow::CreateToolTips() {
+  tooltips_due_ = true;
+  for (const Control& control : kControls) {
+    if (!tooltip_texts_[static_cast<std::size_t>(control.id)].empty()) AddTool(control.id);
+  }
+  if (tooltips_ == nullptr) return;
+  // A pointer that came to rest on a tool before the tooltips were there
+  // has moved for the last time: the tooltip hears of it now, and comes up
+  // after its delay as for any pointer coming onto the tool.
+  MSG move = {};
+  move.hwnd = window_;
+  move.message = WM_MOUSEMOVE;
+  move.time = GetMessageTime();
+  if (GetCursorPos(&move.pt) && WindowFromPoint(move.pt) == window_) {
+    POINT client = move.pt;
+    ScreenToClient(window_, &client);
+    move.lParam = MAKELPARAM(client.x, client.y);
+    SendMessageW(tooltips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+  }
 }
 
 LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
@@ -364,6 +394,11 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
       controller_.OnActivate(window_, wparam != FALSE);
       break;
     case WM_TIMER:
+      if (wparam == kToolTipTimerId) {
+        KillTimer(window_, kToolTipTimerId);
+        CreateToolTips();
+        return 0;
+      }
       if (controller_.OnTimer(window_, wparam)) return 0;
       break;
     case WM_DPICHANGED:
@@ -508,6 +543,11 @@ void LauncherWindow::SetDescription(const std::string& text) {
 }
 
 void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
+  tooltip_texts_[static_cast<std::size_t>(id)] = ToWide(text);
+  if (tooltips_due_) AddTool(id);
+}
+
+void LauncherWindow::AddTool(ControlId id) {
   if (tooltips_ == nullptr) {
     tooltips_ = CreateWindowExW(
         WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -517,7 +557,6 @@ void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
     if (tooltips_ == nullptr) return;
   }
   const std::size_t index = static_cast<std::size_t>(id);
-  tooltip_texts_[index] = ToWide(text);
   // The tool is the control's rectangle in the window, not the control
   // itself: a disabled button gets no mouse messages, the window under it
   // does, and the tooltip watches the window's (TTF_SUBCLASS).

@@ -87,6 +87,11 @@ class LauncherWindow : public FormView {
   void FitLabelFont();
   // Moves each tooltip's rectangle to its control's place in the window.
   void UpdateToolRects();
+  // Makes the tooltip control, once the window has been painted, with a
+  // tool for every text SetToolTip has kept until then.
+  void CreateToolTips();
+  // Gives the tooltip control, made first if need be, the tool of `id`.
+  void AddTool(ControlId id);
   // Puts the tooltip about to show where it covers no control of the
   // window; false leaves it where the tooltip control would put it.
   bool PlaceToolTip();
@@ -104,8 +109,13 @@ class LauncherWindow : public FormView {
   // Each control's hook, if it has one (see control_hook.h); they outlive
   // the controls, which the destructor destroys first.
   std::array<ControlHook, kControls.size()> hooks_ = {};
-  // The tooltips of the tool buttons left disabled, and their texts.
+  // The tooltips of the tool buttons left disabled, and their texts. The
+  // tooltip control is a top-level window of its own, which under Wine
+  // costs milliseconds before the window is on screen; it is made only
+  // once the window has been painted (tooltips_due_), and until then
+  // SetToolTip only keeps the text.
   HWND tooltips_ = nullptr;
+  bool tooltips_due_ = false;
   std::array<std::wstring, kControls.size()> tooltip_texts_;
   // What a screen reader says of the window after its title; it lives as
   // long as the process (see AccessibleFacts).
