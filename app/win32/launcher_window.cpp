@@ -1,6 +1,7 @@
 #include "app/win32/launcher_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -327,16 +328,27 @@ void LauncherWindow::CreateToolTips() {
   // A pointer that came to rest on a tool before the tooltips were there
   // has moved for the last time: the tooltip hears of it now, and comes up
   // after its delay as for any pointer coming onto the tool.
-  MSG move = {};
-  move.hwnd = window_;
-  move.message = WM_MOUSEMOVE;
-  move.time = GetMessageTime();
-  if (GetCursorPos(&move.pt) && WindowFromPoint(move.pt) == window_) {
-    POINT client = move.pt;
-    ScreenToClient(window_, &client);
-    move.lParam = MAKELPARAM(client.x, client.y);
-    SendMessageW(tooltips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+  POINT pointer;
+  if (GetCursorPos(&pointer) && WindowFromPoint(pointer) == window_) {
+    ScreenToClient(window_, &pointer);
+    RelayToToolTips(WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
   }
+}
+
+void LauncherWindow::RelayToToolTips(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (tooltips_ == nullptr) return;
+  // What the tooltip control would see if it subclassed the window
+  // (TTF_SUBCLASS), which would cost a window property's lookup on every
+  // message of the window under Wine.
+  MSG relayed = {};
+  relayed.hwnd = window_;
+  relayed.message = message;
+  relayed.wParam = wparam;
+  relayed.lParam = lparam;
+  relayed.time = static_cast<DWORD>(GetMessageTime());
+  const DWORD at = GetMessagePos();
+  relayed.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  SendMessageW(tooltips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
@@ -359,6 +371,15 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
   // Kept apart from window_, which WM_NCDESTROY clears on the way out.
   HWND window = window_;
   switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      RelayToToolTips(message, wparam, lparam);
+      break;
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;
@@ -559,7 +580,7 @@ void LauncherWindow::AddTool(ControlId id) {
   const std::size_t index = static_cast<std::size_t>(id);
   // The tool is the control's rectangle in the window, not the control
   // itself: a disabled button gets no mouse messages, the window under it
-  // does, and the tooltip watches the window's (TTF_SUBCLASS).
+  // does, and the window relays them to the tooltip (RelayToToolTips).
   TTTOOLINFOW tool = ToolInfo(id);
   tool.lpszText = tooltip_texts_[index].data();
   SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -595,7 +616,7 @@ TTTOOLINFOW LauncherWindow::ToolInfo(ControlId id) const {
   TTTOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
   // Clicks and moves pass through the tooltip to what lies below it.
-  tool.uFlags = TTF_SUBCLASS | TTF_TRANSPARENT;
+  tool.uFlags = TTF_TRANSPARENT;
   tool.hwnd = window_;
   tool.uId = static_cast<UINT_PTR>(ControlWindowId(id));
   GetWindowRect(control(id), &tool.rect);

@@ -92,6 +92,9 @@ class LauncherWindow : public FormView {
   void CreateToolTips();
   // Gives the tooltip control, made first if need be, the tool of `id`.
   void AddTool(ControlId id);
+  // Hands a mouse message of the window to the tooltips, once they are
+  // there, so that they see the pointer come onto a tool and leave it.
+  void RelayToToolTips(UINT message, WPARAM wparam, LPARAM lparam);
   // Puts the tooltip about to show where it covers no control of the
   // window; false leaves it where the tooltip control would put it.
   bool PlaceToolTip();

@@ -214,8 +214,9 @@ TEST_F(LauncherTest, BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) 
 }
 
 // The names of the window properties of `window`, which may belong to
-// another process, but for those the visual styles keep on the controls
-// they draw (Wine's "ux_theme" and "ux_dialogtheme"); an atom without a
+// another process, but for the system's own: those the visual styles keep
+// on the controls they draw ("ux_theme", "ux_dialogtheme") and those of
+// Wine's display driver ("__wine_x11_whole_window"). An atom without a
 // name as "#<atom>".
 std::vector<std::wstring> PropertyNames(HWND window) {
   std::vector<std::wstring> names;
@@ -225,7 +226,8 @@ std::vector<std::wstring> PropertyNames(HWND window) {
         auto* list = reinterpret_cast<std::vector<std::wstring>*>(found);
         if (IS_INTRESOURCE(name)) {
           list->push_back(L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)));
-        } else if (std::wstring(name).rfind(L"ux_", 0) != 0) {
+        } else if (const std::wstring text(name);
+                   text.rfind(L"ux_", 0) != 0 && text.rfind(L"__wine_", 0) != 0) {
           list->push_back(name);
         }
         return TRUE;
@@ -235,17 +237,19 @@ std::vector<std::wstring> PropertyNames(HWND window) {
 }
 
 // The launcher's procedures in front of the controls' keep what they need
-// without a window property: under Wine every property lookup is a round
-// trip to the server, and a chain of procedures kept in a property costs
-// one on every message to the control. Looked at once the window has
-// handled input and shown its tooltip, which it may make after it opens.
-TEST_F(LauncherTest, NoControlOfTheWindowHoldsAWindowProperty) {
+// without a window property, and the tooltip follows the pointer without
+// subclassing the window: under Wine every property lookup is a round trip
+// to the server, and a chain of procedures kept in a property costs one on
+// every message to the window. Looked at once the window has handled input
+// and shown its tooltip, which it may make after it opens.
+TEST_F(LauncherTest, NeitherTheWindowNorAControlHoldsAWindowProperty) {
   GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
   ASSERT_NE(HoverUntilToolTipShows(form_, control(ControlId::kCommand2), std::chrono::seconds(20)),
             nullptr);
   FocusWithTab(ControlId::kCommand3);
   WaitForInputHandled();
+  EXPECT_EQ(PropertyNames(form_), std::vector<std::wstring>{});
   for (const Control& c : kControls) {
     SCOPED_TRACE(std::string(c.name));
     EXPECT_EQ(PropertyNames(control(c.id)), std::vector<std::wstring>{});
