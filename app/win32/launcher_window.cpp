@@ -88,6 +88,22 @@ class BitmapSource {
   HGDIOBJ previous_;
 };
 
+// The window's frame at `dpi`, around the form's inner area, centred on
+// the work area of the primary monitor.
+RECT CentredFrame(int dpi) {
+  const PixelRect inner =
+      TwipsToPixels(TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi);
+  RECT frame = {0, 0, inner.width, inner.height};
+  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi));
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  RECT work_area = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
+  const int left = work_area.left + (work_area.right - work_area.left - width) / 2;
+  const int top = work_area.top + (work_area.bottom - work_area.top - height) / 2;
+  return RECT{left, top, left + width, top + height};
+}
+
 // The system's user-interface font at `dpi`, the one message boxes use.
 HFONT CreateUserInterfaceFont(int dpi) {
   NONCLIENTMETRICSW metrics = {};
@@ -163,19 +179,29 @@ void LauncherWindow::Create() {
                        SystemErrorText(GetLastError()), kStartAgain);
   }
 
-  // Created on the primary monitor, so that the window's DPI is that
-  // monitor's; ShowCentred then gives it its size and place.
-  RECT work_area = {};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
+  // Created at its size and in its place at once, centred on the primary
+  // monitor at that monitor's density: under Wine a move or a resize of
+  // the window once it is there is another round trip to the server and
+  // to the X server. The density of the primary monitor is the system's
+  // (for a program aware of each monitor's, as the manifest says), unless
+  // it was changed after the player signed in; the window then has its
+  // monitor's density, and is sized and placed again for it.
+  const int dpi = static_cast<int>(GetDpiForSystem());
+  const RECT frame = CentredFrame(dpi);
   const std::wstring title = ToWide(kForm1.title);
   CreateWindowExW(kFormExStyle, kWindowClassName, title.c_str(), kFormStyle,
-                  work_area.left, work_area.top, 0, 0, nullptr, nullptr,
-                  instance_, this);
+                  frame.left, frame.top, frame.right - frame.left,
+                  frame.bottom - frame.top, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) {
     throw RuntimeError("Could not create the launcher's window",
                        SystemErrorText(GetLastError()), kStartAgain);
   }
   dpi_ = static_cast<int>(GetDpiForWindow(window_));
+  if (dpi_ != dpi) {
+    const RECT again = CentredFrame(dpi_);
+    SetWindowPos(window_, nullptr, again.left, again.top, again.right - again.left,
+                 again.bottom - again.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   CreateControls(dpi_);
 }
 
@@ -282,23 +308,6 @@ void LauncherWindow::UpdateToolRects() {
 }
 
 void LauncherWindow::ShowCentred() {
-  const PixelRect inner = TwipsToPixels(
-      TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi_);
-  RECT frame = {0, 0, inner.width, inner.height};
-  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle,
-                           static_cast<UINT>(dpi_));
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-
-  RECT work_area = {};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
-  const int left =
-      work_area.left + (work_area.right - work_area.left - width) / 2;
-  const int top =
-      work_area.top + (work_area.bottom - work_area.top - height) / 2;
-  SetWindowPos(window_, nullptr, left, top, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-
   // The first control of the tab order that can take the focus. It is
   // also where the focus goes when the window becomes active, which may
   // happen only after this returns: the window manager has its say.

@@ -51,11 +51,12 @@ class LauncherWindow : public FormView {
   Form1& form() { return form_; }
 
   // Creates the window and its controls, hidden, with the tool buttons
-  // disabled. Throws RuntimeError when the system refuses.
+  // disabled, centred on the work area of the primary monitor. Throws
+  // RuntimeError when the system refuses.
   void Create();
 
-  // Shows the window centred on the work area of the primary monitor,
-  // active, with the focus on the first control of the tab order.
+  // Shows the window where Create put it, active, with the focus on the
+  // first control of the tab order.
   void ShowCentred();
 
   HWND window() const { return window_; }
