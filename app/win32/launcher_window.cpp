@@ -551,11 +551,21 @@ LRESULT LauncherWindow::BannerBoxProc(const ControlHook& hook, HWND box, UINT me
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_UPDATEUISTATE: {
+      // The focus mark comes or goes only where it is not hidden (see
+      // ShowsFocusMark): with the focus while marks show, or with the
+      // keyboard cues while the box has the focus. Otherwise the box looks
+      // the same as before, and is not drawn again.
+      const bool marked = ShowsFocusMark(box);
       const LRESULT result = CallOriginal(hook, box, message, wparam, lparam);
-      // The focus mark comes or goes: the box is drawn again, and the
-      // label over it with it, before the next input is handled.
-      RedrawWindow(box, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      const bool changes = message == WM_UPDATEUISTATE
+                               ? ShowsFocusMark(box) != marked
+                               : !HidesFocusMarks(box);
+      // The box is drawn again, and the label over it with it, before the
+      // next input is handled.
+      if (changes) {
+        RedrawWindow(box, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      }
       return result;
     }
     default:
