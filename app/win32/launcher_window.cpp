@@ -117,6 +117,15 @@ HFONT CreateUserInterfaceFont(int dpi) {
 
 }  // namespace
 
+bool FitsOnOneLine(HDC dc, HFONT font, std::wstring_view text, SIZE box) {
+  const HGDIOBJ previous = SelectObject(dc, font);
+  RECT needed = {0, 0, 0, 0};
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, previous);
+  return needed.right <= box.cx && needed.bottom <= box.cy;
+}
+
 HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
                         SIZE box) {
   // From the system's own size down: the label never grows past the font
@@ -127,14 +136,7 @@ HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
     candidate.lfHeight = font.lfHeight < 0 ? -height : height;
     HFONT fitting = CreateFontIndirectW(&candidate);
     if (fitting == nullptr) return nullptr;
-    const HGDIOBJ previous = SelectObject(dc, fitting);
-    RECT needed = {0, 0, 0, 0};
-    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, previous);
-    if ((needed.right <= box.cx && needed.bottom <= box.cy) || height == 1) {
-      return fitting;
-    }
+    if (FitsOnOneLine(dc, fitting, text, box) || height == 1) return fitting;
     DeleteObject(fitting);
   }
   return CreateFontIndirectW(&font);
@@ -262,18 +264,29 @@ void LauncherWindow::CreateControls(int dpi) {
 
 void LauncherWindow::FitLabelFont() {
   HWND label = control(ControlId::kLabel1);
-  LOGFONTW font = {};
-  if (font_.get() == nullptr ||
-      GetObjectW(font_.get(), sizeof font, &font) != sizeof font) {
-    return;  // The label keeps the window's font.
-  }
+  if (font_.get() == nullptr) return;  // The label keeps the system's font.
   RECT box;
   GetClientRect(label, &box);
+  const SIZE room = {box.right, box.bottom};
   HDC dc = GetDC(label);
   if (dc == nullptr) return;
   const std::wstring text = ToWide(GetControl(ControlId::kLabel1).text);
-  HFONT fitting = CreateFittingFont(dc, font, text, SIZE{box.right, box.bottom});
+  // Where the text fits in the window's font, as on the usual screens, the
+  // label keeps that font, which it was given with every other control:
+  // no font of its own is made at start.
+  const bool fits = FitsOnOneLine(dc, font_.get(), text, room);
+  HFONT fitting = nullptr;
+  LOGFONTW font = {};
+  if (!fits && GetObjectW(font_.get(), sizeof font, &font) == sizeof font) {
+    fitting = CreateFittingFont(dc, font, text, room);
+  }
   ReleaseDC(label, dc);
+  if (fits) {
+    // A size of its own from an earlier density is no longer held by the
+    // label, which has the window's new font (see LayOut).
+    label_font_.Reset();
+    return;
+  }
   if (fitting == nullptr) return;
   // The label lets go of its old font before that font is deleted.
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fitting), TRUE);

@@ -30,6 +30,10 @@ constexpr int ControlWindowId(ControlId id) {
 // are listed in assets/banner_renders.h.
 inline constexpr int kIconResourceId = 1;
 
+// Whether `text` fits in `box` pixels on one line in `font`, as measured
+// on `dc`.
+bool FitsOnOneLine(HDC dc, HFONT font, std::wstring_view text, SIZE box);
+
 // The largest size of `font` (from its own size down) at which `text`
 // fits in `box` pixels on one line, as measured on `dc`; the caller owns
 // the font. Null when the system cannot make a font.
@@ -84,7 +88,8 @@ class LauncherWindow : public FormView {
   // Places every control and sets the user-interface font at `dpi`.
   void LayOut(int dpi);
   // Gives the credit label the largest size of the user-interface font at
-  // which its text fits its rectangle on one line.
+  // which its text fits its rectangle on one line: the window's font
+  // itself where that fits.
   void FitLabelFont();
   // Moves each tooltip's rectangle to its control's place in the window.
   void UpdateToolRects();
@@ -131,7 +136,8 @@ class LauncherWindow : public FormView {
   GdiObject<HBRUSH> background_;
   BannerPictures banner_;
   GdiObject<HFONT> font_;
-  // The credit label's own size of the user-interface font.
+  // The credit label's own size of the user-interface font, where the
+  // text does not fit in the window's font; null while it does.
   GdiObject<HFONT> label_font_;
   ControllerFocus controller_;
 };

@@ -302,9 +302,9 @@ TEST_F(LauncherTest, AMoveToADenserMonitorLaysTheWindowOutAndDrawsTheBannerForIt
       << "pixels differ from the render at 200 percent, the first at " << first_difference;
 }
 
-// The fitting itself, on fonts that do not fit as they are: the result is
-// the largest size that fits, measured apart from the launcher's own
-// measurement.
+// The fitting itself, on the user-interface font, which fits the label as
+// it is, and on fonts that do not: the result is the largest size that
+// fits, measured apart from the launcher's own measurement.
 TEST(CreateFittingFont, GivesTheLargestSizeThatFitsOnOneLine) {
   const std::wstring text = L"Launcher by [Velk\u00ae]";
   HDC dc = GetDC(nullptr);
@@ -335,6 +335,11 @@ TEST(CreateFittingFont, GivesTheLargestSizeThatFitsOnOneLine) {
                                            sizeof metrics, &metrics, 0, c.dpi));
     LOGFONTW base = metrics.lfMessageFont;
     base.lfHeight *= c.scale;
+    // The launcher keeps the font as it is where the text fits in it.
+    HFONT as_it_is = CreateFontIndirectW(&base);
+    ASSERT_NE(as_it_is, nullptr);
+    EXPECT_EQ(FitsOnOneLine(dc, as_it_is, text, c.box), c.scale == 1);
+    DeleteObject(as_it_is);
     HFONT fitting = CreateFittingFont(dc, base, text, c.box);
     ASSERT_NE(fitting, nullptr);
     LOGFONTW chosen = {};
