@@ -49,51 +49,46 @@ AccessibleFacts AccessibleFactsOf(ControlId id) {
   return facts;
 }
 
-// The subclass's data is the control's id.
-LRESULT CALLBACK AccessibleControlProc(HWND control, UINT message,
-                                       WPARAM wparam, LPARAM lparam,
-                                       UINT_PTR /*subclass_id*/,
-                                       DWORD_PTR id) {
-  return FinishControlMessage(control, message, wparam, lparam,
-                              static_cast<ControlId>(id),
-                              AccessibleControlProc);
+LRESULT AccessibleControlProc(const ControlHook& hook, HWND control,
+                              UINT message, WPARAM wparam, LPARAM lparam) {
+  return FinishControlMessage(hook, control, message, wparam, lparam);
 }
 
 }  // namespace
 
 void PrepareAccessibleNames() { AccessibleNames(); }
 
-LRESULT FinishControlMessage(HWND control, UINT message, WPARAM wparam,
-                             LPARAM lparam, ControlId id,
-                             SUBCLASSPROC procedure) {
+LRESULT FinishControlMessage(const ControlHook& hook, HWND control,
+                             UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETOBJECT:
       if (const LRESULT answer = AnswerGetObject(control, wparam, lparam,
-                                                 AccessibleFactsOf(id))) {
+                                                 AccessibleFactsOf(hook.id))) {
         return answer;
       }
       break;
     case WM_PAINT:
-      if (GetControl(id).kind == ControlKind::kButton) {
+      if (GetControl(hook.id).kind == ControlKind::kButton) {
         // The system draws the button, and the launcher's focus mark goes
         // over it (see focus_mark.h).
-        const LRESULT result = DefSubclassProc(control, message, wparam, lparam);
+        const LRESULT result = CallOriginal(hook, control, message, wparam, lparam);
         DrawButtonFocusMark(control);
         return result;
       }
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(control, procedure, 0);
-      break;
     default:
       break;
   }
-  return DefSubclassProc(control, message, wparam, lparam);
+  // The hook stays until the control's last message, WM_NCDESTROY, which
+  // goes on to the control's own procedure like any other: the hook lives
+  // as long as the control, so nothing needs undoing.
+  return CallOriginal(hook, control, message, wparam, lparam);
 }
 
-void MakeAccessible(HWND control, ControlId id) {
-  SetWindowSubclass(control, AccessibleControlProc, 0,
-                    static_cast<DWORD_PTR>(id));
+void MakeAccessible(HWND control, ControlId id, ControlHook& hook) {
+  hook.procedure = AccessibleControlProc;
+  hook.id = id;
+  InstallHook(control, hook);
 }
 
 }  // namespace ashveil

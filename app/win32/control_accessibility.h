@@ -5,9 +5,9 @@
 // that every control procedure of the window shares.
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include "app/form.h"
+#include "app/win32/control_hook.h"
 
 namespace ashveil {
 
@@ -17,18 +17,16 @@ namespace ashveil {
 // question.
 void PrepareAccessibleNames();
 
-// What every subclassed control of the window does with a message that its
-// own procedure `procedure` leaves: answers a screen reader's WM_GETOBJECT
-// with the role and name of `id`, draws a button's focus mark over what the
-// system paints, lets go of the subclass when the control goes, and hands
-// everything else to the system's own procedure.
-LRESULT FinishControlMessage(HWND control, UINT message, WPARAM wparam,
-                             LPARAM lparam, ControlId id,
-                             SUBCLASSPROC procedure);
+// What every hooked control of the window does with a message that its own
+// hook procedure leaves: answers a screen reader's WM_GETOBJECT with the
+// role and name of `hook.id`, draws a button's focus mark over what the
+// system paints, and hands everything else to the system's own procedure.
+LRESULT FinishControlMessage(const ControlHook& hook, HWND control,
+                             UINT message, WPARAM wparam, LPARAM lparam);
 
-// Subclasses a control that keeps the system's behaviour and only says what
-// it is (the buttons, the credit label).
-void MakeAccessible(HWND control, ControlId id);
+// Hooks a control that keeps the system's behaviour and only says what it
+// is (the buttons, the credit label); `hook` lives as long as the control.
+void MakeAccessible(HWND control, ControlId id, ControlHook& hook);
 
 }  // namespace ashveil
 

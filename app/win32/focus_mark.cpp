@@ -24,8 +24,11 @@ void FillBand(HDC dc, const RECT& rect, int width, Rgb colour) {
 }  // namespace
 
 bool ShowsFocusMark(HWND control) {
-  return GetFocus() == control &&
-         (SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+  return GetFocus() == control && !HidesFocusMarks(control);
+}
+
+bool HidesFocusMarks(HWND control) {
+  return (SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
 }
 
 void DrawFocusRing(HDC dc, const RECT& rect, int dpi, Rgb inner, int widest) {

@@ -12,6 +12,9 @@ namespace ashveil {
 // the keyboard is first used (the keyboard-cues convention).
 bool ShowsFocusMark(HWND control);
 
+// Whether `control`'s window hides focus marks for now.
+bool HidesFocusMarks(HWND control);
+
 // The focus mark (see kFocusRingTwips) along the inside of `rect` on `dc`,
 // at `dpi`, at most `widest` pixels wide; `inner` is the colour of its
 // inner half.

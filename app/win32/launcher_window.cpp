@@ -1,6 +1,7 @@
 #include "app/win32/launcher_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +29,11 @@ constexpr char kStartAgain[] =
 // double click on the title bar does not maximise either.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = 0;
+
+// The one-shot timer that makes the tooltips. A timer's message comes only
+// when no other message and no paint is waiting, so the window and every
+// control have been painted by then.
+constexpr UINT_PTR kToolTipTimerId = kControllerTimerId + 1;
 
 COLORREF ToColorRef(Rgb colour) {
   return RGB(colour.red, colour.green, colour.blue);
@@ -82,6 +88,22 @@ class BitmapSource {
   HGDIOBJ previous_;
 };
 
+// The window's frame at `dpi`, around the form's inner area, centred on
+// the work area of the primary monitor.
+RECT CentredFrame(int dpi) {
+  const PixelRect inner =
+      TwipsToPixels(TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi);
+  RECT frame = {0, 0, inner.width, inner.height};
+  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi));
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  RECT work_area = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
+  const int left = work_area.left + (work_area.right - work_area.left - width) / 2;
+  const int top = work_area.top + (work_area.bottom - work_area.top - height) / 2;
+  return RECT{left, top, left + width, top + height};
+}
+
 // The system's user-interface font at `dpi`, the one message boxes use.
 HFONT CreateUserInterfaceFont(int dpi) {
   NONCLIENTMETRICSW metrics = {};
@@ -95,6 +117,15 @@ HFONT CreateUserInterfaceFont(int dpi) {
 
 }  // namespace
 
+bool FitsOnOneLine(HDC dc, HFONT font, std::wstring_view text, SIZE box) {
+  const HGDIOBJ previous = SelectObject(dc, font);
+  RECT needed = {0, 0, 0, 0};
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, previous);
+  return needed.right <= box.cx && needed.bottom <= box.cy;
+}
+
 HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
                         SIZE box) {
   // From the system's own size down: the label never grows past the font
@@ -105,14 +136,7 @@ HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
     candidate.lfHeight = font.lfHeight < 0 ? -height : height;
     HFONT fitting = CreateFontIndirectW(&candidate);
     if (fitting == nullptr) return nullptr;
-    const HGDIOBJ previous = SelectObject(dc, fitting);
-    RECT needed = {0, 0, 0, 0};
-    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, previous);
-    if ((needed.right <= box.cx && needed.bottom <= box.cy) || height == 1) {
-      return fitting;
-    }
+    if (FitsOnOneLine(dc, fitting, text, box) || height == 1) return fitting;
     DeleteObject(fitting);
   }
   return CreateFontIndirectW(&font);
@@ -157,19 +181,29 @@ void LauncherWindow::Create() {
                        SystemErrorText(GetLastError()), kStartAgain);
   }
 
-  // Created on the primary monitor, so that the window's DPI is that
-  // monitor's; ShowCentred then gives it its size and place.
-  RECT work_area = {};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
+  // Created at its size and in its place at once, centred on the primary
+  // monitor at that monitor's density: under Wine a move or a resize of
+  // the window once it is there is another round trip to the server and
+  // to the X server. The density of the primary monitor is the system's
+  // (for a program aware of each monitor's, as the manifest says), unless
+  // it was changed after the player signed in; the window then has its
+  // monitor's density, and is sized and placed again for it.
+  const int dpi = static_cast<int>(GetDpiForSystem());
+  const RECT frame = CentredFrame(dpi);
   const std::wstring title = ToWide(kForm1.title);
   CreateWindowExW(kFormExStyle, kWindowClassName, title.c_str(), kFormStyle,
-                  work_area.left, work_area.top, 0, 0, nullptr, nullptr,
-                  instance_, this);
+                  frame.left, frame.top, frame.right - frame.left,
+                  frame.bottom - frame.top, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) {
     throw RuntimeError("Could not create the launcher's window",
                        SystemErrorText(GetLastError()), kStartAgain);
   }
   dpi_ = static_cast<int>(GetDpiForWindow(window_));
+  if (dpi_ != dpi) {
+    const RECT again = CentredFrame(dpi_);
+    SetWindowPos(window_, nullptr, again.left, again.top, again.right - again.left,
+                 again.bottom - again.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   CreateControls(dpi_);
 }
 
@@ -207,17 +241,20 @@ void LauncherWindow::CreateControls(int dpi) {
     // Nothing is on screen yet, so nothing is redrawn.
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()),
                  FALSE);
+    ControlHook& hook = hooks_[static_cast<int>(control.id)];
     switch (control.kind) {
       case ControlKind::kPictureBox:
-        SetWindowSubclass(handle, BannerBoxProc, 0,
-                          reinterpret_cast<DWORD_PTR>(this));
+        hook.procedure = BannerBoxProc;
+        hook.id = control.id;
+        hook.context = this;
+        InstallHook(handle, hook);
         break;
       case ControlKind::kTextBox:
-        MakeParameterLine(handle);
+        MakeParameterLine(handle, hook);
         break;
       case ControlKind::kLabel:
       case ControlKind::kButton:
-        MakeAccessible(handle, control.id);
+        MakeAccessible(handle, control.id, hook);
         break;
     }
   }
@@ -227,18 +264,29 @@ void LauncherWindow::CreateControls(int dpi) {
 
 void LauncherWindow::FitLabelFont() {
   HWND label = control(ControlId::kLabel1);
-  LOGFONTW font = {};
-  if (font_.get() == nullptr ||
-      GetObjectW(font_.get(), sizeof font, &font) != sizeof font) {
-    return;  // The label keeps the window's font.
-  }
+  if (font_.get() == nullptr) return;  // The label keeps the system's font.
   RECT box;
   GetClientRect(label, &box);
+  const SIZE room = {box.right, box.bottom};
   HDC dc = GetDC(label);
   if (dc == nullptr) return;
   const std::wstring text = ToWide(GetControl(ControlId::kLabel1).text);
-  HFONT fitting = CreateFittingFont(dc, font, text, SIZE{box.right, box.bottom});
+  // Where the text fits in the window's font, as on the usual screens, the
+  // label keeps that font, which it was given with every other control:
+  // no font of its own is made at start.
+  const bool fits = FitsOnOneLine(dc, font_.get(), text, room);
+  HFONT fitting = nullptr;
+  LOGFONTW font = {};
+  if (!fits && GetObjectW(font_.get(), sizeof font, &font) == sizeof font) {
+    fitting = CreateFittingFont(dc, font, text, room);
+  }
   ReleaseDC(label, dc);
+  if (fits) {
+    // A size of its own from an earlier density is no longer held by the
+    // label, which has the window's new font (see LayOut).
+    label_font_.Reset();
+    return;
+  }
   if (fitting == nullptr) return;
   // The label lets go of its old font before that font is deleted.
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fitting), TRUE);
@@ -273,26 +321,6 @@ void LauncherWindow::UpdateToolRects() {
 }
 
 void LauncherWindow::ShowCentred() {
-  const PixelRect inner = TwipsToPixels(
-      TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi_);
-  RECT frame = {0, 0, inner.width, inner.height};
-  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle,
-                           static_cast<UINT>(dpi_));
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-
-  RECT work_area = {};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
-  const int left =
-      work_area.left + (work_area.right - work_area.left - width) / 2;
-  const int top =
-      work_area.top + (work_area.bottom - work_area.top - height) / 2;
-  SetWindowPos(window_, nullptr, left, top, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-  // The tooltips' rectangles were taken while the window had no size yet
-  // and its client area lay elsewhere; they follow the controls now.
-  UpdateToolRects();
-
   // The first control of the tab order that can take the focus. It is
   // also where the focus goes when the window becomes active, which may
   // happen only after this returns: the window manager has its say.
@@ -304,6 +332,45 @@ void LauncherWindow::ShowCentred() {
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   if (focus_ != nullptr) SetFocus(focus_);
+  // The tooltips wait until the window is painted; without a text to show
+  // there is nothing to wait for.
+  const bool any_tool = std::any_of(tooltip_texts_.begin(), tooltip_texts_.end(),
+                                    [](const std::wstring& text) { return !text.empty(); });
+  if (!any_tool || SetTimer(window_, kToolTipTimerId, USER_TIMER_MINIMUM, nullptr) == 0) {
+    CreateToolTips();
+  }
+}
+
+void LauncherWindow::CreateToolTips() {
+  tooltips_due_ = true;
+  for (const Control& control : kControls) {
+    if (!tooltip_texts_[static_cast<std::size_t>(control.id)].empty()) AddTool(control.id);
+  }
+  if (tooltips_ == nullptr) return;
+  // A pointer that came to rest on a tool before the tooltips were there
+  // has moved for the last time: the tooltip hears of it now, and comes up
+  // after its delay as for any pointer coming onto the tool.
+  POINT pointer;
+  if (GetCursorPos(&pointer) && WindowFromPoint(pointer) == window_) {
+    ScreenToClient(window_, &pointer);
+    RelayToToolTips(WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
+  }
+}
+
+void LauncherWindow::RelayToToolTips(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (tooltips_ == nullptr) return;
+  // What the tooltip control would see if it subclassed the window
+  // (TTF_SUBCLASS), which would cost a window property's lookup on every
+  // message of the window under Wine.
+  MSG relayed = {};
+  relayed.hwnd = window_;
+  relayed.message = message;
+  relayed.wParam = wparam;
+  relayed.lParam = lparam;
+  relayed.time = static_cast<DWORD>(GetMessageTime());
+  const DWORD at = GetMessagePos();
+  relayed.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  SendMessageW(tooltips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
@@ -326,6 +393,15 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
   // Kept apart from window_, which WM_NCDESTROY clears on the way out.
   HWND window = window_;
   switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      RelayToToolTips(message, wparam, lparam);
+      break;
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;
@@ -361,6 +437,11 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
       controller_.OnActivate(window_, wparam != FALSE);
       break;
     case WM_TIMER:
+      if (wparam == kToolTipTimerId) {
+        KillTimer(window_, kToolTipTimerId);
+        CreateToolTips();
+        return 0;
+      }
       if (controller_.OnTimer(window_, wparam)) return 0;
       break;
     case WM_DPICHANGED:
@@ -467,10 +548,9 @@ void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wparam,
-                                      LPARAM lparam, UINT_PTR /*subclass_id*/,
-                                      DWORD_PTR form) {
-  LauncherWindow* self = reinterpret_cast<LauncherWindow*>(form);
+LRESULT LauncherWindow::BannerBoxProc(const ControlHook& hook, HWND box, UINT message,
+                                      WPARAM wparam, LPARAM lparam) {
+  LauncherWindow* self = static_cast<LauncherWindow*>(hook.context);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel.
@@ -484,18 +564,27 @@ LRESULT CALLBACK LauncherWindow::BannerBoxProc(HWND box, UINT message, WPARAM wp
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_UPDATEUISTATE: {
-      const LRESULT result = DefSubclassProc(box, message, wparam, lparam);
-      // The focus mark comes or goes: the box is drawn again, and the
-      // label over it with it, before the next input is handled.
-      RedrawWindow(box, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      // The focus mark comes or goes only where it is not hidden (see
+      // ShowsFocusMark): with the focus while marks show, or with the
+      // keyboard cues while the box has the focus. Otherwise the box looks
+      // the same as before, and is not drawn again.
+      const bool marked = ShowsFocusMark(box);
+      const LRESULT result = CallOriginal(hook, box, message, wparam, lparam);
+      const bool changes = message == WM_UPDATEUISTATE
+                               ? ShowsFocusMark(box) != marked
+                               : !HidesFocusMarks(box);
+      // The box is drawn again, and the label over it with it, before the
+      // next input is handled.
+      if (changes) {
+        RedrawWindow(box, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      }
       return result;
     }
     default:
       break;
   }
-  return FinishControlMessage(box, message, wparam, lparam,
-                              ControlId::kPicture1, BannerBoxProc);
+  return FinishControlMessage(hook, box, message, wparam, lparam);
 }
 
 void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }
@@ -507,6 +596,11 @@ void LauncherWindow::SetDescription(const std::string& text) {
 }
 
 void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
+  tooltip_texts_[static_cast<std::size_t>(id)] = ToWide(text);
+  if (tooltips_due_) AddTool(id);
+}
+
+void LauncherWindow::AddTool(ControlId id) {
   if (tooltips_ == nullptr) {
     tooltips_ = CreateWindowExW(
         WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -516,10 +610,9 @@ void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
     if (tooltips_ == nullptr) return;
   }
   const std::size_t index = static_cast<std::size_t>(id);
-  tooltip_texts_[index] = ToWide(text);
   // The tool is the control's rectangle in the window, not the control
   // itself: a disabled button gets no mouse messages, the window under it
-  // does, and the tooltip watches the window's (TTF_SUBCLASS).
+  // does, and the window relays them to the tooltip (RelayToToolTips).
   TTTOOLINFOW tool = ToolInfo(id);
   tool.lpszText = tooltip_texts_[index].data();
   SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -555,7 +648,7 @@ TTTOOLINFOW LauncherWindow::ToolInfo(ControlId id) const {
   TTTOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
   // Clicks and moves pass through the tooltip to what lies below it.
-  tool.uFlags = TTF_SUBCLASS | TTF_TRANSPARENT;
+  tool.uFlags = TTF_TRANSPARENT;
   tool.hwnd = window_;
   tool.uId = static_cast<UINT_PTR>(ControlWindowId(id));
   GetWindowRect(control(id), &tool.rect);

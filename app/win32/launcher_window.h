@@ -11,6 +11,7 @@
 #include "app/form.h"
 #include "app/form_controller.h"
 #include "app/win32/banner_picture.h"
+#include "app/win32/control_hook.h"
 #include "app/win32/controller_focus.h"
 #include "app/win32/gdi_object.h"
 
@@ -28,6 +29,10 @@ constexpr int ControlWindowId(ControlId id) {
 // The icon group among the exe's resources (see launcher.rc); the banner's
 // are listed in assets/banner_renders.h.
 inline constexpr int kIconResourceId = 1;
+
+// Whether `text` fits in `box` pixels on one line in `font`, as measured
+// on `dc`.
+bool FitsOnOneLine(HDC dc, HFONT font, std::wstring_view text, SIZE box);
 
 // The largest size of `font` (from its own size down) at which `text`
 // fits in `box` pixels on one line, as measured on `dc`; the caller owns
@@ -50,11 +55,12 @@ class LauncherWindow : public FormView {
   Form1& form() { return form_; }
 
   // Creates the window and its controls, hidden, with the tool buttons
-  // disabled. Throws RuntimeError when the system refuses.
+  // disabled, centred on the work area of the primary monitor. Throws
+  // RuntimeError when the system refuses.
   void Create();
 
-  // Shows the window centred on the work area of the primary monitor,
-  // active, with the focus on the first control of the tab order.
+  // Shows the window where Create put it, active, with the focus on the
+  // first control of the tab order.
   void ShowCentred();
 
   HWND window() const { return window_; }
@@ -69,9 +75,8 @@ class LauncherWindow : public FormView {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
                                      LPARAM lparam);
-  static LRESULT CALLBACK BannerBoxProc(HWND box, UINT message, WPARAM wparam,
-                                        LPARAM lparam, UINT_PTR subclass_id,
-                                        DWORD_PTR form);
+  static LRESULT BannerBoxProc(const ControlHook& hook, HWND box, UINT message,
+                               WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   // Creates every control, in its place and with its font at `dpi`.
@@ -83,10 +88,19 @@ class LauncherWindow : public FormView {
   // Places every control and sets the user-interface font at `dpi`.
   void LayOut(int dpi);
   // Gives the credit label the largest size of the user-interface font at
-  // which its text fits its rectangle on one line.
+  // which its text fits its rectangle on one line: the window's font
+  // itself where that fits.
   void FitLabelFont();
   // Moves each tooltip's rectangle to its control's place in the window.
   void UpdateToolRects();
+  // Makes the tooltip control, once the window has been painted, with a
+  // tool for every text SetToolTip has kept until then.
+  void CreateToolTips();
+  // Gives the tooltip control, made first if need be, the tool of `id`.
+  void AddTool(ControlId id);
+  // Hands a mouse message of the window to the tooltips, once they are
+  // there, so that they see the pointer come onto a tool and leave it.
+  void RelayToToolTips(UINT message, WPARAM wparam, LPARAM lparam);
   // Puts the tooltip about to show where it covers no control of the
   // window; false leaves it where the tooltip control would put it.
   bool PlaceToolTip();
@@ -101,8 +115,16 @@ class LauncherWindow : public FormView {
   Form1 form_;
   HWND window_ = nullptr;
   std::array<HWND, kControls.size()> controls_ = {};
-  // The tooltips of the tool buttons left disabled, and their texts.
+  // Each control's hook, if it has one (see control_hook.h); they outlive
+  // the controls, which the destructor destroys first.
+  std::array<ControlHook, kControls.size()> hooks_ = {};
+  // The tooltips of the tool buttons left disabled, and their texts. The
+  // tooltip control is a top-level window of its own, which under Wine
+  // costs milliseconds before the window is on screen; it is made only
+  // once the window has been painted (tooltips_due_), and until then
+  // SetToolTip only keeps the text.
   HWND tooltips_ = nullptr;
+  bool tooltips_due_ = false;
   std::array<std::wstring, kControls.size()> tooltip_texts_;
   // What a screen reader says of the window after its title; it lives as
   // long as the process (see AccessibleFacts).
@@ -114,7 +136,8 @@ class LauncherWindow : public FormView {
   GdiObject<HBRUSH> background_;
   BannerPictures banner_;
   GdiObject<HFONT> font_;
-  // The credit label's own size of the user-interface font.
+  // The credit label's own size of the user-interface font, where the
+  // text does not fit in the window's font; null while it does.
   GdiObject<HFONT> label_font_;
   ControllerFocus controller_;
 };

@@ -1,7 +1,5 @@
 #include "app/win32/parameter_line.h"
 
-#include <commctrl.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +53,8 @@ void Paste(HWND line) {
   }
 }
 
-LRESULT CALLBACK ParameterLineProc(HWND line, UINT message, WPARAM wparam,
-                                   LPARAM lparam, UINT_PTR /*subclass_id*/,
-                                   DWORD_PTR /*data*/) {
+LRESULT ParameterLineProc(const ControlHook& hook, HWND line, UINT message,
+                          WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PASTE:
       // A single-line Edit would paste only up to the first line break.
@@ -68,19 +65,19 @@ LRESULT CALLBACK ParameterLineProc(HWND line, UINT message, WPARAM wparam,
       // blank, as in a paste; the Edit would drop it. Enter itself never
       // arrives here: the dialog keyboard takes it first.
       if (wparam == L'\r' || wparam == L'\n' || wparam == L'\0') {
-        return DefSubclassProc(line, WM_CHAR, L' ', lparam);
+        return CallOriginal(hook, line, WM_CHAR, L' ', lparam);
       }
       break;
     case WM_NCPAINT: {
       // The frame as the system draws it, with the focus mark over it.
-      const LRESULT result = DefSubclassProc(line, message, wparam, lparam);
+      const LRESULT result = CallOriginal(hook, line, message, wparam, lparam);
       DrawLineFocusMark(line);
       return result;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       // The mark comes or goes with the focus: the frame is drawn again.
-      const LRESULT result = DefSubclassProc(line, message, wparam, lparam);
+      const LRESULT result = CallOriginal(hook, line, message, wparam, lparam);
       RedrawWindow(line, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       return result;
     }
@@ -89,7 +86,7 @@ LRESULT CALLBACK ParameterLineProc(HWND line, UINT message, WPARAM wparam,
       if (lparam != 0) {
         if (const auto text =
                 AsOneLine(reinterpret_cast<const wchar_t*>(lparam))) {
-          return DefSubclassProc(line, WM_SETTEXT, wparam,
+          return CallOriginal(hook, line, WM_SETTEXT, wparam,
                                  reinterpret_cast<LPARAM>(text->c_str()));
         }
       }
@@ -97,17 +94,18 @@ LRESULT CALLBACK ParameterLineProc(HWND line, UINT message, WPARAM wparam,
     default:
       break;
   }
-  return FinishControlMessage(line, message, wparam, lparam, ControlId::kText1,
-                              ParameterLineProc);
+  return FinishControlMessage(hook, line, message, wparam, lparam);
 }
 
 }  // namespace
 
-void MakeParameterLine(HWND line) {
+void MakeParameterLine(HWND line, ControlHook& hook) {
   // The parameter line has no length limit of its own (an Edit stops at
   // 30,000 characters unless told otherwise).
   SendMessageW(line, EM_SETLIMITTEXT, 0, 0);
-  SetWindowSubclass(line, ParameterLineProc, 0, 0);
+  hook.procedure = ParameterLineProc;
+  hook.id = ControlId::kText1;
+  InstallHook(line, hook);
 }
 
 }  // namespace ashveil

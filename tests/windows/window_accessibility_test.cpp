@@ -150,5 +150,45 @@ TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) 
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)), L"");
 }
 
+// The player's pointer already rests where the disabled button comes up
+// when the window opens, and does not move: the tooltip comes up all the
+// same, though the launcher makes its tooltips only after the window's
+// first paint, when the pointer's last move may already be over.
+TEST_F(LauncherTest, ATooltipComesUpForAPointerRestingWhereItsButtonOpens) {
+  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  // A first run shows where the button lies on the screen.
+  ASSERT_NE(Start(game), nullptr);
+  RECT rect;
+  GetWindowRect(control(ControlId::kCommand2), &rect);
+  PostMessageW(form_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_EQ(launcher_->WaitForExit(), 0);
+  const POINT rest = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  MovePointer(rest.x, rest.y);
+  ASSERT_TRUE(WaitUntil([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == rest.x && at.y == rest.y;
+  }));
+
+  ASSERT_NE(Start(game), nullptr);
+  HWND editor = control(ControlId::kCommand2);
+  GetWindowRect(editor, &rect);
+  ASSERT_TRUE(PtInRect(&rect, rest)) << "the button opened elsewhere";
+  HWND tips = nullptr;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        tips = ToolTipWindow(form_);
+        return tips != nullptr && IsWindowVisible(tips);
+      },
+      std::chrono::seconds(20)))
+      << "the tooltip never came up";
+  POINT at;
+  ASSERT_TRUE(GetCursorPos(&at));
+  EXPECT_TRUE(at.x == rest.x && at.y == rest.y) << "the pointer moved";
+  if (tips != nullptr) {
+    EXPECT_EQ(WindowText(tips), L"mapster32.exe was not found in " +
+                                    (game.root() / L"distr").wstring());
+  }
+}
+
 }  // namespace
 }  // namespace ashveil

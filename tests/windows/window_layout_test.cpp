@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/form.h"
 #include "app/win32/launcher_window.h"
@@ -212,6 +213,49 @@ TEST_F(LauncherTest, BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) 
   EXPECT_FALSE(gap) << "the credit takes more than one line";
 }
 
+// The names of the window properties of `window`, which may belong to
+// another process, but for the system's own: those the visual styles keep
+// on the controls they draw ("ux_theme", "ux_dialogtheme") and those of
+// Wine's display driver ("__wine_x11_whole_window"). An atom without a
+// name as "#<atom>".
+std::vector<std::wstring> PropertyNames(HWND window) {
+  std::vector<std::wstring> names;
+  EnumPropsExW(
+      window,
+      [](HWND, LPWSTR name, HANDLE, ULONG_PTR found) -> BOOL {
+        auto* list = reinterpret_cast<std::vector<std::wstring>*>(found);
+        if (IS_INTRESOURCE(name)) {
+          list->push_back(L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)));
+        } else if (const std::wstring text(name);
+                   text.rfind(L"ux_", 0) != 0 && text.rfind(L"__wine_", 0) != 0) {
+          list->push_back(name);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&names));
+  return names;
+}
+
+// The launcher's procedures in front of the controls' keep what they need
+// without a window property, and the tooltip follows the pointer without
+// subclassing the window: under Wine every property lookup is a round trip
+// to the server, and a chain of procedures kept in a property costs one on
+// every message to the window. Looked at once the window has handled input
+// and shown its tooltip, which it may make after it opens.
+TEST_F(LauncherTest, NeitherTheWindowNorAControlHoldsAWindowProperty) {
+  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  ASSERT_NE(Start(game), nullptr);
+  ASSERT_NE(HoverUntilToolTipShows(form_, control(ControlId::kCommand2), std::chrono::seconds(20)),
+            nullptr);
+  FocusWithTab(ControlId::kCommand3);
+  WaitForInputHandled();
+  EXPECT_EQ(PropertyNames(form_), std::vector<std::wstring>{});
+  for (const Control& c : kControls) {
+    SCOPED_TRACE(std::string(c.name));
+    EXPECT_EQ(PropertyNames(control(c.id)), std::vector<std::wstring>{});
+  }
+}
+
 // --- DPI, and the credit label on one line -----------------------------------
 
 // Xvfb has one monitor, so the move to a denser one is told to the window
@@ -258,9 +302,9 @@ TEST_F(LauncherTest, AMoveToADenserMonitorLaysTheWindowOutAndDrawsTheBannerForIt
       << "pixels differ from the render at 200 percent, the first at " << first_difference;
 }
 
-// The fitting itself, on fonts that do not fit as they are: the result is
-// the largest size that fits, measured apart from the launcher's own
-// measurement.
+// The fitting itself, on the user-interface font, which fits the label as
+// it is, and on fonts that do not: the result is the largest size that
+// fits, measured apart from the launcher's own measurement.
 TEST(CreateFittingFont, GivesTheLargestSizeThatFitsOnOneLine) {
   const std::wstring text = L"Launcher by [Velk\u00ae]";
   HDC dc = GetDC(nullptr);
@@ -291,6 +335,11 @@ TEST(CreateFittingFont, GivesTheLargestSizeThatFitsOnOneLine) {
                                            sizeof metrics, &metrics, 0, c.dpi));
     LOGFONTW base = metrics.lfMessageFont;
     base.lfHeight *= c.scale;
+    // The launcher keeps the font as it is where the text fits in it.
+    HFONT as_it_is = CreateFontIndirectW(&base);
+    ASSERT_NE(as_it_is, nullptr);
+    EXPECT_EQ(FitsOnOneLine(dc, as_it_is, text, c.box), c.scale == 1);
+    DeleteObject(as_it_is);
     HFONT fitting = CreateFittingFont(dc, base, text, c.box);
     ASSERT_NE(fitting, nullptr);
     LOGFONTW chosen = {};
