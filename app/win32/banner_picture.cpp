@@ -10,6 +10,17 @@
 
 namespace ashveil {
 
+BITMAPINFO TopDownInfo(int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 namespace {
 
 // CLSID_WICImagingFactory and GUID_WICPixelFormat32bppBGR, spelt out: the
@@ -113,17 +124,6 @@ std::optional<Pixels> RenderPixels(HINSTANCE instance, int id) {
   const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (data == nullptr) return std::nullopt;
   return DecodePng(data, SizeofResource(instance, found));
-}
-
-BITMAPINFO TopDownInfo(int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
 }
 
 // The pixels of `bitmap`, in the same 32-bit layout.

@@ -7,6 +7,10 @@
 
 namespace ashveil {
 
+// The header of a 32-bit bitmap of `width` by `height` pixels whose first
+// row is its top one, as the imaging component and screenshots give them.
+BITMAPINFO TopDownInfo(int width, int height);
+
 // The pictures the banner box draws: at 96 dpi the bitmap among the exe's
 // resources, pixel for pixel; at another density the render of the banner
 // made for it (see app/banner.h), which Windows' imaging component decodes

@@ -237,6 +237,27 @@ class ControllerTest : public testing::Test {
     })) << "the launcher's window did not come up in front";
   }
 
+  // Starts the launcher with XInput in the system as `where` says and a
+  // controller plugged in from the start; where there is an XInput, waits
+  // until the launcher has read the controller once.
+  void StartWithController(SystemXInput where) {
+    Install(where);
+    InterlockedExchange(&controller_->connected, 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (where != SystemXInput::kNone) controller_.WaitForRead();
+  }
+
+  // Whether the launcher loaded one XInput, and the one in system_[index].
+  testing::AssertionResult LoadedOnly(std::size_t index) {
+    const std::vector<std::wstring> loads = controller_.Loads();
+    const std::wstring expected = Lower(system_[index]->path().wstring());
+    if (loads.size() == 1 && loads[0] == expected) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "loaded " << loads.size() << " XInput(s), expected only " << Utf8(expected) << ":";
+    for (const std::wstring& load : loads) failure << " " << Utf8(load);
+    return failure;
+  }
+
   HWND Focus() const {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
@@ -318,28 +339,19 @@ TEST_F(ControllerTest, TheDpadMovesTheFocusAndAPlays) {
                                       "Data\\ashv.cfg"}));
   EXPECT_EQ(WaitForExit(), 0);
 
-  const std::vector<std::wstring> loads = controller_.Loads();
-  ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads[0], Lower(system_[0]->path().wstring()));
+  EXPECT_TRUE(LoadedOnly(0));
 }
 
 TEST_F(ControllerTest, WithoutXInput1_4TheOlderXInputOfTheSystemIsTaken) {
   // Here a plain search would find the decoy beside the launcher first.
-  Install(SystemXInput::kOnlyXInput9_1_0);
-  InterlockedExchange(&controller_->connected, 1);
-  ASSERT_NO_FATAL_FAILURE(Start());
-  controller_.WaitForRead();
+  ASSERT_NO_FATAL_FAILURE(StartWithController(SystemXInput::kOnlyXInput9_1_0));
   controller_.Tap(XINPUT_GAMEPAD_DPAD_DOWN);
   EXPECT_TRUE(FocusReaches(ControlId::kText1));
-  const std::vector<std::wstring> loads = controller_.Loads();
-  ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads[0], Lower(system_[1]->path().wstring()));
+  EXPECT_TRUE(LoadedOnly(1));
 }
 
 TEST_F(ControllerTest, WithoutXInputInTheSystemTheLauncherWorksAndLoadsNoDecoy) {
-  Install(SystemXInput::kNone);
-  InterlockedExchange(&controller_->connected, 1);
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartWithController(SystemXInput::kNone));
   // The keyboard works as ever; the XInput copies beside the launcher are
   // left alone.
   INPUT keys[2] = {};
@@ -375,10 +387,7 @@ TEST_F(ControllerTest, AScreenReadersRequestLoadsNoLibraryFromBesideTheLauncher)
 }
 
 TEST_F(ControllerTest, AControllerPulledOutMidPressClicksNothing) {
-  Install(SystemXInput::kXInput1_4);
-  InterlockedExchange(&controller_->connected, 1);
-  ASSERT_NO_FATAL_FAILURE(Start());
-  controller_.WaitForRead();
+  ASSERT_NO_FATAL_FAILURE(StartWithController(SystemXInput::kXInput1_4));
   for (const WORD move : {XINPUT_GAMEPAD_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN,
                           XINPUT_GAMEPAD_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_DOWN}) {
     controller_.Tap(move);
@@ -404,10 +413,7 @@ TEST_F(ControllerTest, AControllerPulledOutMidPressClicksNothing) {
 }
 
 TEST_F(ControllerTest, XInputIsReadOnlyWhileTheWindowIsInFront) {
-  Install(SystemXInput::kXInput1_4);
-  InterlockedExchange(&controller_->connected, 1);
-  ASSERT_NO_FATAL_FAILURE(Start());
-  controller_.WaitForRead();
+  ASSERT_NO_FATAL_FAILURE(StartWithController(SystemXInput::kXInput1_4));
   // A window of the test's own comes to the front.
   HWND other = CreateWindowExW(0, L"Static", L"In front", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);

@@ -22,6 +22,7 @@
 #include "tests/probe_cases.h"
 #include "tests/split_cases.h"
 #include "tests/start_failure.h"
+#include "tests/named_cases.h"
 #include "web/links.h"
 #include "web/open_site.h"
 #include "web/shell_binding.h"
@@ -66,9 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NameTheSystemCannotTakeIsAFailedTest", "distr/ed<uke>32.exe",
          Probe::kFailed},
     })),
-    [](const testing::TestParamInfo<ProbeCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST(ProbeFile, NonAsciiNamesReachTheSystemIntact) {
   TempFolder folder;
@@ -167,17 +166,13 @@ class StartProcessTest : public testing::Test {
   fs::path record_;
 };
 
-struct DefaultLineCase {
-  const char* name;
+struct DefaultLineCase : NamedCase {
   const Tool* tool;
   std::string command_line;  // Literal, as the tool must receive it.
   std::size_t length;
 };
 
-void PrintTo(const DefaultLineCase& c, std::ostream* out) { *out << c.name; }
-
-class DefaultLine : public StartProcessTest,
-                    public testing::WithParamInterface<DefaultLineCase> {};
+using DefaultLine = CasesOf<StartProcessTest, DefaultLineCase>;
 
 TEST_P(DefaultLine, ReachesTheToolExactlyInTheLaunchersFolder) {
   const DefaultLineCase& c = GetParam();
@@ -206,9 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultLineCase{"Editor", &kMapEditor,
                         "distr\\mapster32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
                         71}),
-    [](const testing::TestParamInfo<DefaultLineCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(StartProcessTest, FromAnotherFolderTheToolFoundIsTheToolStarted) {
   // The test runs in a folder of its own whose distr\eduke32.exe would
@@ -285,8 +278,7 @@ std::string SystemWords(DWORD error, const std::string& path) {
   return words;
 }
 
-class StartFailureTest : public StartProcessTest,
-                         public testing::WithParamInterface<StartFailureCase> {};
+using StartFailureTest = CasesOf<StartProcessTest, StartFailureCase>;
 
 // The shared table's Windows messages (tests/start_failure.h), from a
 // start as a click makes it.
@@ -305,9 +297,7 @@ TEST_P(StartFailureTest, NamesTheToolAndItsPathGivesTheReasonAndWhatToDo) {
 INSTANTIATE_TEST_SUITE_P(
     BrokenEngine, StartFailureTest,
     testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::windows_message)),
-    [](const testing::TestParamInfo<StartFailureCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 // Whatever error the system reports, its words reach the player with the
 // file in place of every insert: no "%1", no "%2".

@@ -15,6 +15,7 @@
 #include "app/form.h"
 #include "tests/start_failure.h"
 #include "tests/windows/window_test_support.h"
+#include "tests/named_cases.h"
 #include "web/links.h"
 
 namespace ashveil {
@@ -33,8 +34,7 @@ struct ToolClickCase {
   std::string command_line;
 };
 
-class ToolClick : public LauncherTest,
-                  public testing::WithParamInterface<ToolClickCase> {};
+using ToolClick = CasesOf<LauncherTest, ToolClickCase>;
 
 TEST_P(ToolClick, StartsTheToolWithTheLineAndEnds) {
   const ToolClickCase& c = GetParam();
@@ -86,9 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolClickCase{"PlayBySpace", ControlId::kCommand1, Way::kSpace, kEngineLine},
         ToolClickCase{"EditorByMouse", ControlId::kCommand2, Way::kMouse, kEditorLine},
         ToolClickCase{"EditorByEnter", ControlId::kCommand2, Way::kEnter, kEditorLine}),
-    [](const testing::TestParamInfo<ToolClickCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(LauncherTest, TheLineAsEditedAtTheClickIsUsed) {
   GameFolder& game = MakeGame(GameSetup{});
@@ -163,7 +161,7 @@ struct EndCase {
   std::function<void(RunningLauncher&, HWND form)> end;
 };
 
-class Ending : public LauncherTest, public testing::WithParamInterface<EndCase> {};
+using Ending = CasesOf<LauncherTest, EndCase>;
 
 TEST_P(Ending, EndsAtOnceAskingNothingAndStartingNothing) {
   GameFolder& game = MakeGame(GameSetup{});
@@ -197,15 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"AltF4", [](RunningLauncher&, HWND) {
                   SendKey(VK_F4, Modifier::kAlt);
                 }}),
-    [](const testing::TestParamInfo<EndCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 // The engine, found at start-up, is broken before the click: each case of
 // the shared table (tests/start_failure.h) gives its message in the box,
 // over the window, and the launcher ends once the player has read it.
-class BrokenEngine : public LauncherTest,
-                     public testing::WithParamInterface<StartFailureCase> {};
+using BrokenEngine = CasesOf<LauncherTest, StartFailureCase>;
 
 TEST_P(BrokenEngine, TheClickShowsTheMessageOfTheTableThenTheEnd) {
   const StartFailureCase& c = GetParam();
@@ -235,9 +230,7 @@ TEST_P(BrokenEngine, TheClickShowsTheMessageOfTheTableThenTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenEngine,
     testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::windows_message)),
-    [](const testing::TestParamInfo<StartFailureCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 // --- The link buttons ----------------------------------------------------------
 

@@ -10,14 +10,14 @@
 #include "app/form.h"
 #include "tests/detection_cases.h"
 #include "tests/windows/window_test_support.h"
+#include "tests/named_cases.h"
 
 namespace ashveil {
 namespace {
 
 using namespace testing_support;
 
-class Detection : public LauncherTest,
-                  public testing::WithParamInterface<DetectionCase> {};
+using Detection = CasesOf<LauncherTest, DetectionCase>;
 
 TEST_P(Detection, ButtonsFollowTheToolsFolder) {
   const DetectionCase& c = GetParam();
@@ -38,9 +38,7 @@ TEST_P(Detection, ButtonsFollowTheToolsFolder) {
 // looked up regardless of case, and links are not in a player's folders.
 INSTANTIATE_TEST_SUITE_P(
     ToolsFolder, Detection, testing::ValuesIn(DetectionCases()),
-    [](const testing::TestParamInfo<DetectionCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 // --- Where the tools are looked for --------------------------------------------
 

@@ -9,6 +9,7 @@
 
 #include "app/form.h"
 #include "tests/windows/window_test_support.h"
+#include "tests/named_cases.h"
 
 namespace ashveil {
 namespace {
@@ -23,8 +24,7 @@ struct TabCase {
   std::vector<ControlId> order;  // From the first focus on, then it wraps.
 };
 
-class TabOrder : public LauncherTest,
-                 public testing::WithParamInterface<TabCase> {};
+using TabOrder = CasesOf<LauncherTest, TabCase>;
 
 TEST_P(TabOrder, TabWalksTheTabIndexAndShiftTabWalksBack) {
   const TabCase& c = GetParam();
@@ -61,9 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {ToolEntry::kAbsent, ToolEntry::kAbsent},
                 {ControlId::kPicture1, ControlId::kText1, ControlId::kCommand3,
                  ControlId::kCommand4, ControlId::kCommand5}}),
-    [](const testing::TestParamInfo<TabCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 TEST_F(LauncherTest, EnterAndEscapeElsewhereClickNothing) {
   GameFolder& game = MakeGame(GameSetup{});

@@ -10,6 +10,7 @@
 #include "app/actions.h"
 #include "app/form.h"
 #include "tests/windows/window_test_support.h"
+#include "tests/named_cases.h"
 
 namespace ashveil {
 namespace {
@@ -20,17 +21,13 @@ using namespace testing_support;
 
 enum class Entry { kPasted, kTyped };
 
-struct OneLineCase {
-  const char* name;
+struct OneLineCase : NamedCase {
   Entry entry;
   std::wstring text;
   std::wstring line;  // What the parameter line then holds.
 };
 
-void PrintTo(const OneLineCase& c, std::ostream* out) { *out << c.name; }
-
-class ParameterLine : public LauncherTest,
-                      public testing::WithParamInterface<OneLineCase> {};
+using ParameterLine = CasesOf<LauncherTest, OneLineCase>;
 
 TEST_P(ParameterLine, LineBreaksAndNulsBecomeBlanksAndNothingIsLost) {
   const OneLineCase& c = GetParam();
@@ -66,9 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::wstring(L"-x\0-y", 5), L"-x -y"},
         OneLineCase{"PastedTabsStay", Entry::kPasted, L"-x\t-y", L"-x\t-y"},
         OneLineCase{"TypedLineBreaks", Entry::kTyped, L"-a\nb\rc", L"-a b c"}),
-    [](const testing::TestParamInfo<OneLineCase>& info) {
-      return std::string(info.param.name);
-    });
+    ByName());
 
 std::wstring LongLine(std::size_t length) {
   // Words of different lengths, so that a line cut or shifted shows.

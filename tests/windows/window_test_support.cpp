@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/actions.h"
+#include "app/win32/banner_picture.h"
 #include "app/win32/launcher_window.h"
 
 namespace ashveil {
@@ -443,12 +444,7 @@ ScreenShot::ScreenShot(HWND window) {
   const int height = rect_.bottom - rect_.top;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = ashveil::TopDownInfo(width, height);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ previous = SelectObject(memory, bitmap);
