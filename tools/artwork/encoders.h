@@ -5,15 +5,13 @@
 // images as Windows stores them, ICO, the icon group of the exe's resources,
 // and PNG.
 
-#include <cstdint>
 #include <vector>
 
+#include "tools/artwork/bytes.h"
 #include "tools/artwork/emblem.h"
 #include "tools/artwork/raster.h"
 
 namespace ashveil::artwork {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Writes the banner as a bottom-up 24-bit BMP. The pixel data is followed
 // by two zero bytes, as common paint programs write it, and biSizeImage

@@ -1,0 +1,42 @@
+#ifndef ASHVEIL_TOOLS_ARTWORK_BYTES_H_
+#define ASHVEIL_TOOLS_ARTWORK_BYTES_H_
+
+// The bytes of the files the generator writes, and their output.
+
+#include <cstdint>
+#include <vector>
+
+namespace ashveil::artwork {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Little- and big-endian byte output.
+
+inline void PutU8(Bytes& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xFFu));
+}
+
+inline void PutU16(Bytes& out, std::uint32_t value) {
+  PutU8(out, value);
+  PutU8(out, value >> 8);
+}
+
+inline void PutU32(Bytes& out, std::uint32_t value) {
+  PutU16(out, value & 0xFFFFu);
+  PutU16(out, value >> 16);
+}
+
+inline void PutU32BigEndian(Bytes& out, std::uint32_t value) {
+  PutU8(out, value >> 24);
+  PutU8(out, value >> 16);
+  PutU8(out, value >> 8);
+  PutU8(out, value);
+}
+
+inline void Append(Bytes& out, const Bytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
+
+}  // namespace ashveil::artwork
+
+#endif  // ASHVEIL_TOOLS_ARTWORK_BYTES_H_
