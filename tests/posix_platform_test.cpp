@@ -68,8 +68,15 @@ TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
   fs::create_symlink(root / "distr" / "eduke32.exe", root / "distr" / "link.exe");
   fs::create_symlink(root / "distr" / "gone.exe", root / "distr" / "dangling.exe");
   fs::create_symlink(root / "distr" / "loop.exe", root / "distr" / "loop.exe");
+  // A link that leads to a link that leads nowhere, relative both: the
+  // first target that is not there, in full.
+  fs::create_symlink("relative.exe", root / "distr" / "chain.exe");
+  fs::create_symlink("../old/eduke32.exe", root / "distr" / "relative.exe");
+  fs::create_symlink(root / "distr", root / "distr-link");
   const ProbeCase& c = GetParam();
-  EXPECT_EQ(ProbeFile((root / c.path).string()), c.expected);
+  const std::string target =
+      *c.missing_target == '\0' ? "" : (root / c.missing_target).string();
+  EXPECT_EQ(ProbeFile((root / c.path).string()), ProbeResult(c.expected, target));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
     // The shared table (tests/probe_cases.h), then what links add.
     testing::ValuesIn(ProbeCases({
         {"LinkToAFileCounts", "distr/link.exe", Probe::kFound},
-        {"DanglingLink", "distr/dangling.exe", Probe::kNotFound},
+        {"DanglingLinkNamesItsTarget", "distr/dangling.exe", Probe::kBrokenLink,
+         "distr/gone.exe"},
+        {"ChainOfLinksNamesTheFirstTargetNotThere", "distr/chain.exe", Probe::kBrokenLink,
+         "distr/../old/eduke32.exe"},
+        {"LinkToAFolderIsAFolder", "distr-link", Probe::kFolder},
         {"LinkLoopIsAFailedTest", "distr/loop.exe", Probe::kFailed},
     })),
     ByName());

@@ -89,6 +89,9 @@ void LauncherTest::MakeToolsFolder(const std::string& folder, ToolsFolder tools)
       case ToolEntry::kLinkLoop:
         fs::create_symlink(name, path);
         break;
+      case ToolEntry::kBrokenLink:
+        fs::create_symlink("old/" + name, path);
+        break;
       case ToolEntry::kOtherCase: {
         std::string upper = name;
         for (char& c : upper) c = static_cast<char>(std::toupper(c));
