@@ -131,10 +131,16 @@ void LauncherTest::StartLauncher(const EnvironmentChanges& changes,
   };
   environment.insert(environment.end(), changes.begin(), changes.end());
   std::string error;
+  const std::string launcher = game_ + "/ashveil-launcher";
+  std::vector<std::string> arguments;
+  if (!start_through_.empty()) {
+    arguments.assign(start_through_.begin() + 1, start_through_.end());
+    arguments.push_back(launcher);
+  }
   launcher_ = StartedProcess::Start(
-      game_ + "/ashveil-launcher",
+      start_through_.empty() ? launcher : start_through_.front(),
       working_directory.empty() ? game_ : working_directory, environment,
-      log_path_, &error, options);
+      log_path_, &error, options, arguments);
   ASSERT_TRUE(launcher_) << error;
   const std::optional<Window> window =
       x_->WaitForWindow(launcher_->pid(), kTitle);
