@@ -10,14 +10,40 @@
 
 namespace ashveil {
 
+namespace {
+
+// Why the button of `tool` is left off, for its tooltip and the window's
+// description: which file, in which folder (named in full; beside the
+// launcher when the folder could not be named), and what lies there
+// instead of a program.
+std::string WhyUnusable(const Tool& tool, const ProbeResult& found, const std::string& folder,
+                        std::string_view separator) {
+  const std::string file = folder.empty()
+                               ? ToolRelativePath(tool, separator) + " beside the launcher"
+                               : std::string(tool.file_name) + " in " + folder;
+  switch (found.answer) {
+    case Probe::kFolder:
+      return file + " is a folder, not a program";
+    case Probe::kBrokenLink:
+      return file + " is a link to " + found.missing_target + ", which is not there";
+    default:
+      break;
+  }
+  return folder.empty()
+             ? ToolRelativePath(tool, separator) + " was not found beside the launcher"
+             : std::string(tool.file_name) + " was not found in " + folder;
+}
+
+}  // namespace
+
 Form1::Form1(FormView& view, FormSeams seams)
     : view_(view),
       seams_(std::move(seams)),
       site_opener_(seams_.bind_shell) {}
 
 void Form1::Load() {
-  // The folder looked in, named in full to the player. A test that says
-  // "not found" has read it already, so this read fails only if the
+  // The folder looked in, named in full to the player. A test that leaves
+  // a button off has read it already, so this read fails only if the
   // system changes its mind; the load event throws nothing even then.
   std::string folder;
   try {
@@ -30,18 +56,15 @@ void Form1::Load() {
   for (const Action& action : kActions) {
     const Tool* tool = std::get_if<Tool>(&action.what);
     if (tool == nullptr) continue;
-    if (ToolUsable(*tool, seams_.detection)) {
+    const ProbeResult found = ProbeTool(*tool, seams_.detection);
+    if (ToolUsable(found)) {
       view_.Enable(action.control);
       continue;
     }
-    const std::string not_found =
-        folder.empty() ? ToolRelativePath(*tool, seams_.detection.separator) +
-                             " was not found beside the launcher"
-                       : std::string(tool->file_name) + " was not found in " + folder;
-    view_.SetToolTip(action.control, not_found);
+    const std::string why = WhyUnusable(*tool, found, folder, seams_.detection.separator);
+    view_.SetToolTip(action.control, why);
     if (!unavailable.empty()) unavailable += ' ';
-    unavailable += std::string(GetControl(action.control).text) +
-                   " cannot be used: " + not_found + ".";
+    unavailable += std::string(GetControl(action.control).text) + " cannot be used: " + why + ".";
   }
   if (!unavailable.empty()) view_.SetDescription(unavailable);
 }

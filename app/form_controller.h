@@ -60,8 +60,9 @@ class Form1 {
 
   // The load event: enables the button of each tool found beside the
   // launcher; a button left disabled says in its tooltip which file it
-  // looked for and in which folder, and the window's description says the
-  // same of every such button.
+  // looked for, in which folder, and what lies there instead (nothing, a
+  // folder, a link to a file that is not there), and the window's
+  // description says the same of every such button.
   void Load();
 
   // The click handler of `control`, if the action table has one. A

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/runtime_error.h"
@@ -38,14 +40,63 @@ std::string ApplicationFolder() {
   }
 }
 
-Probe ProbeFile(const std::string& path) {
+namespace {
+
+// The target a symbolic link names, as it is written in the link; empty
+// when `path` is no link or cannot be read. readlink does not say how long
+// the target is, so the buffer grows until it fits.
+std::string LinkTarget(const std::string& path) {
+  std::vector<char> buffer(256);
+  while (true) {
+    const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return std::string();
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      return std::string(buffer.data(), static_cast<std::size_t>(length));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// Where the link at `path`, whose chain of links ends at nothing, leads:
+// the first target along the chain that is not there, with a relative
+// target joined to the folder of the link that names it, as the system
+// reads it. A player can then look for that file, or for the drive it
+// lay on, by its full name.
+std::string MissingTarget(const std::string& path) {
+  // The system follows at most 40 links in a row (Linux's MAXSYMLINKS);
+  // a longer chain is a loop, which the existence test reports itself.
+  std::string link = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::string target = LinkTarget(link);
+    if (target.empty()) return link;
+    if (target.front() != '/') {
+      const std::size_t slash = link.rfind('/');
+      if (slash != std::string::npos) target = link.substr(0, slash + 1) + target;
+    }
+    struct stat info;
+    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    link = std::move(target);
+  }
+  return link;
+}
+
+}  // namespace
+
+ProbeResult ProbeFile(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     // A missing file, or a path through something that is not a folder,
-    // is a plain "no". Anything else means we could not look.
-    return (errno == ENOENT || errno == ENOTDIR) ? Probe::kNotFound
-                                                 : Probe::kFailed;
+    // is a plain "no", unless a link bears the name and leads nowhere:
+    // `ls` shows that one, so the player is told where it leads. Anything
+    // else means we could not look.
+    if (errno != ENOENT && errno != ENOTDIR) return Probe::kFailed;
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      return ProbeResult(Probe::kBrokenLink, MissingTarget(path));
+    }
+    return Probe::kNotFound;
   }
+  if (S_ISDIR(info.st_mode)) return Probe::kFolder;
   return S_ISREG(info.st_mode) ? Probe::kFound : Probe::kNotFound;
 }
 

@@ -39,7 +39,7 @@ std::string ApplicationFolder() {
   return ToUtf8(buffer);
 }
 
-Probe ProbeFile(const std::string& path) {
+ProbeResult ProbeFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A missing file or a missing folder on the way is a plain "no";
@@ -50,8 +50,7 @@ Probe ProbeFile(const std::string& path) {
                ? Probe::kNotFound
                : Probe::kFailed;
   }
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Probe::kNotFound
-                                                      : Probe::kFound;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Probe::kFolder : Probe::kFound;
 }
 
 std::string_view PathSeparator() { return "\\"; }

@@ -2,34 +2,56 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "base/runtime_error.h"
 #include "base/spawn_posix.h"
 #include "launch/command_line.h"
+#include "launch/pe_header.h"
+#include "launch/wine_posix.h"
 
 namespace ashveil {
 
 namespace {
 
-// Whether `path` begins with "MZ", the mark of a DOS or Windows program:
-// the engine of a real game folder is a Windows program, also on Linux.
-// A file that cannot be read is left to the start to report.
-bool IsWindowsProgram(const std::string& path) {
+// The first bytes of the tool's file, as many as the PE header reader
+// looks at; none when it cannot be read, which the start then reports.
+std::string FileStart(const std::string& path) {
+  std::string bytes;
   const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return false;
-  char mark[2] = {};
-  ssize_t got = 0;
-  do {
-    got = read(file, mark, sizeof mark);
-  } while (got < 0 && errno == EINTR);
+  if (file < 0) return bytes;
+  bytes.resize(kPeHeaderReadSize);
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const ssize_t got = read(file, bytes.data() + have, bytes.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
   close(file);
-  return got == 2 && mark[0] == 'M' && mark[1] == 'Z';
+  bytes.resize(have);
+  return bytes;
+}
+
+// Whether a file that begins with `start` is a Windows program: "MZ" is
+// the mark of a DOS or Windows program, and the engine of a real game
+// folder is one, also on Linux.
+bool IsWindowsProgram(const std::string& start) { return start.rfind("MZ", 0) == 0; }
+
+// Whether `path` lies on a file system mounted "noexec", as some removable
+// drives and shared folders are: the kernel refuses every program there,
+// executable bit or not, and answers access(X_OK) with EACCES too.
+bool OnNoexecMount(const std::string& path) {
+  struct statvfs place;
+  return statvfs(path.c_str(), &place) == 0 && (place.f_flag & ST_NOEXEC) != 0;
 }
 
 // `path` as one word of a shell command, whatever it holds: in single
@@ -63,13 +85,22 @@ Explanation Explain(int error, bool windows_program, const std::string& path) {
       if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         return {"it is a folder, not a program (" + system + ")", restore};
       }
+      // Before the executable bit: on such a mount access(X_OK) fails
+      // too, and chmod +x would change nothing.
+      if (OnNoexecMount(path)) {
+        return {"the place it lies in lets no program run: its drive is mounted with the "
+                "noexec option (" + system + ")",
+                "Move the game into a folder of your own, such as your home folder, and start "
+                "it from there, or mount its drive without the noexec option."};
+      }
       if (access(path.c_str(), X_OK) != 0) {
         return {"the file is not marked as executable (" + system + ")",
                 "To mark it as a program, run this in a terminal:\nchmod +x " +
                     ShellQuoted(path)};
       }
-      // Marked, and still refused: the drive holding it lets no program
-      // run (mounted "noexec", as some removable drives are).
+      // Marked, on a drive that lets programs run, and still refused: a
+      // security module (AppArmor, SELinux) keeps programs from running
+      // where the file lies.
       return {"the system does not let programs run from where it lies (" + system + ")",
               "Copy the game into a folder of your own, such as your home folder, and "
               "start it from there."};
@@ -78,11 +109,22 @@ Explanation Explain(int error, bool windows_program, const std::string& path) {
       return {"the file is not a program this system can run (" + system + ")",
               "It may be damaged or made for another system. " + restore};
     case ENOENT:
+    case ENOTDIR: {
+      // A link that `ls` shows, to a file that is not there: the player is
+      // told which file, or which drive, is missing.
+      const ProbeResult found = ProbeFile(path);
+      if (found.answer == Probe::kBrokenLink) {
+        return {"it is a link to " + found.missing_target + ", which is not there (" + system +
+                    ")",
+                restore};
+      }
+      if (error == ENOTDIR) return {system, restore};
       if (windows_program) {
         return {"it is a Windows program, and Wine could not be started (" + system + ")",
                 "Install Wine again (Debian, Ubuntu: sudo apt install --reinstall wine)."};
       }
       return {"the file is not there (" + system + ")", restore};
+    }
     default:
       return {system, restore};
   }
@@ -101,7 +143,8 @@ void StartProcess(const ToolCommand& command) {
   SpawnRequest request;
   request.name = ToolNamed(command);
   request.working_directory = command.working_directory;
-  const bool windows_program = IsWindowsProgram(command.program);
+  const std::string start = FileStart(command.program);
+  const bool windows_program = IsWindowsProgram(start);
   if (windows_program) {
     // Through Wine, found on PATH at the click, with the tool's path and
     // the split arguments after it. Wine quotes them into a Windows command
@@ -110,6 +153,17 @@ void StartProcess(const ToolCommand& command) {
     if (request.program.empty()) {
       throw ToolStartError(command, "it is a Windows program, and Wine is not installed",
                            "Install Wine (Debian, Ubuntu: sudo apt install wine).");
+    }
+    // Without its 32-bit part, Wine would take a 32-bit engine, run
+    // nothing and end with success, long after the launcher has ended: the
+    // player would never learn why nothing came.
+    if (ReadPeMachine(start) == PeMachine::kI386 &&
+        WineRuns32Bit(request.program) == Wine32Bit::kMissing) {
+      throw ToolStartError(command,
+                           "it is a 32-bit Windows program, and the Wine installed lacks the "
+                           "32-bit part that runs those, wine32",
+                           "Install wine32 (Debian, Ubuntu: " +
+                               std::string(kInstallWine32Command) + ").");
     }
     request.argv.push_back(request.program);
     request.argv.insert(request.argv.end(), argv.begin(), argv.end());

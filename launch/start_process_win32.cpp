@@ -7,6 +7,7 @@
 
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
+#include "launch/pe_header.h"
 
 namespace ashveil {
 
@@ -59,9 +60,41 @@ Explanation Explain(DWORD error, const std::string& path) {
   }
 }
 
+// Refuses a 32-bit program where the system has no 32-bit part to run it:
+// a 64-bit Wine without wine32, whose prefix leaves C:\windows\syswow64
+// empty (Wine would start it and run nothing, and the player would never
+// learn why), or a Windows whose WoW64 feature was removed. A file that
+// cannot be read, or is no 32-bit program, is left to CreateProcessW. A
+// system without a 32-bit system folder (GetSystemWow64DirectoryW fails
+// with ERROR_CALL_NOT_IMPLEMENTED) is 32-bit itself and runs it.
+void RefuseAThirtyTwoBitProgramWithoutWow64(const ToolCommand& command) {
+  const HANDLE file =
+      CreateFileW(ToWide(command.program).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  std::string start(kPeHeaderReadSize, '\0');
+  DWORD read = 0;
+  const BOOL got = ReadFile(file, start.data(), static_cast<DWORD>(start.size()), &read, nullptr);
+  CloseHandle(file);
+  if (!got || ReadPeMachine(start.substr(0, read)) != PeMachine::kI386) return;
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemWow64DirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  const std::wstring kernel32 = std::wstring(folder, length) + L"\\kernel32.dll";
+  if (GetFileAttributesW(kernel32.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+  throw ToolStartError(command,
+                       "it is a 32-bit program, and this system lacks the 32-bit part that runs "
+                       "those: there is no kernel32.dll in its 32-bit system folder",
+                       "Under Wine, install its 32-bit part, wine32 (Debian, Ubuntu: " +
+                           std::string(kInstallWine32Command) +
+                           "). On Windows, install its 32-bit support, the WoW64 feature.");
+}
+
 }  // namespace
 
 void StartProcess(const ToolCommand& command) {
+  RefuseAThirtyTwoBitProgramWithoutWow64(command);
   // The program is named by its full path, so the system runs the very
   // file the detection found and looks nowhere else; the command line goes
   // to the tool exactly as built. CreateProcessW may write into the line

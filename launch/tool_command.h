@@ -42,6 +42,12 @@ struct ToolCommand {
 inline constexpr std::string_view kRestoreTheGamesFiles =
     "Restore the game's files, for example by installing the game again.";
 
+// The command that installs Wine's 32-bit part on Debian and Ubuntu, which
+// a 32-bit engine needs there: i386 packages come only once the system
+// takes that architecture.
+inline constexpr std::string_view kInstallWine32Command =
+    "sudo dpkg --add-architecture i386 && sudo apt update && sudo apt install wine32:i386";
+
 // How messages name the tool of `command`: its role and the full path of
 // its file, `the game engine "/games/ashveil/distr/eduke32.exe"`.
 std::string ToolNamed(const ToolCommand& command);

@@ -5,9 +5,12 @@
 // every test that builds such folders: the Qt window's (offscreen), the
 // real executable's under X, and the Windows exe's under Wine, so that the
 // three cannot drift apart. Each builds distr/ as a row says and checks
-// which tool buttons the launcher then enables.
+// which tool buttons the launcher then enables, and what a button left off
+// says in its tooltip.
 
+#include <cstddef>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace ashveil {
@@ -18,6 +21,7 @@ enum class ToolEntry {
   kProgram,    // The stand-in tool.
   kFolder,     // A folder bearing the tool's name.
   kLinkLoop,   // A symbolic link to itself: looking at it fails (ELOOP).
+  kBrokenLink,  // A symbolic link to old/<its name>, which is not there.
   kOtherCase,  // The stand-in tool named in capitals ("EDUKE32.EXE").
   // Only the end-to-end tests put these there:
   kDecoy,           // A script that only leaves a mark that it ran.
@@ -32,29 +36,40 @@ struct DetectionCase {
   ToolEntry editor;  // distr/mapster32.exe
   Button play;       // "Play Ashveil", the engine's button
   Button mapster;    // "Mapster32", the editor's button
+  // The tooltip of each button, empty for one that is on. "{folder}"
+  // stands for the full path of distr/.
+  const char* play_tip = "";
+  const char* mapster_tip = "";
 };
 
 inline void PrintTo(const DetectionCase& c, std::ostream* out) { *out << c.name; }
+
+// The tooltips of a button left off, as a row writes them.
+inline constexpr char kEngineNotFound[] = "eduke32.exe was not found in {folder}";
+inline constexpr char kEditorNotFound[] = "mapster32.exe was not found in {folder}";
 
 // What both systems' file systems can hold.
 inline const std::vector<DetectionCase>& SharedDetectionCases() {
   using E = ToolEntry;
   static const std::vector<DetectionCase> cases = {
       {"BothTools", E::kProgram, E::kProgram, Button::kEnabled, Button::kEnabled},
-      {"OnlyTheEngine", E::kProgram, E::kAbsent, Button::kEnabled, Button::kDisabled},
-      {"OnlyTheEditor", E::kAbsent, E::kProgram, Button::kDisabled, Button::kEnabled},
-      {"Neither", E::kAbsent, E::kAbsent, Button::kDisabled, Button::kDisabled},
+      {"OnlyTheEngine", E::kProgram, E::kAbsent, Button::kEnabled, Button::kDisabled, "",
+       kEditorNotFound},
+      {"OnlyTheEditor", E::kAbsent, E::kProgram, Button::kDisabled, Button::kEnabled,
+       kEngineNotFound},
+      {"Neither", E::kAbsent, E::kAbsent, Button::kDisabled, Button::kDisabled,
+       kEngineNotFound, kEditorNotFound},
       {"FolderNamedLikeTheEngine", E::kFolder, E::kProgram, Button::kDisabled,
-       Button::kEnabled},
+       Button::kEnabled, "eduke32.exe in {folder} is a folder, not a program"},
       {"FolderNamedLikeTheEditor", E::kProgram, E::kFolder, Button::kEnabled,
-       Button::kDisabled},
+       Button::kDisabled, "", "mapster32.exe in {folder} is a folder, not a program"},
   };
   return cases;
 }
 
 // What only a Linux file system shows: a test that cannot be carried out
-// enables its button, so that a click says what is wrong; names differ in
-// letter case.
+// enables its button, so that a click says what is wrong; a link that
+// leads nowhere names where it leads; names differ in letter case.
 inline const std::vector<DetectionCase>& LinuxDetectionCases() {
   using E = ToolEntry;
   static const std::vector<DetectionCase> cases = {
@@ -62,10 +77,28 @@ inline const std::vector<DetectionCase>& LinuxDetectionCases() {
        Button::kEnabled},
       {"LinkLoopAtTheEditor", E::kProgram, E::kLinkLoop, Button::kEnabled,
        Button::kEnabled},
+      {"BrokenLinkAtTheEngine", E::kBrokenLink, E::kProgram, Button::kDisabled,
+       Button::kEnabled,
+       "eduke32.exe in {folder} is a link to {folder}/old/eduke32.exe, which is not there"},
+      {"BrokenLinkAtTheEditor", E::kProgram, E::kBrokenLink, Button::kEnabled,
+       Button::kDisabled, "",
+       "mapster32.exe in {folder} is a link to {folder}/old/mapster32.exe, which is not "
+       "there"},
       {"ToolsWithOtherCaseAreNotFound", E::kOtherCase, E::kOtherCase,
-       Button::kDisabled, Button::kDisabled},
+       Button::kDisabled, Button::kDisabled, kEngineNotFound, kEditorNotFound},
   };
   return cases;
+}
+
+// `tip` with "{folder}" put in.
+inline std::string TipIn(const char* tip, const std::string& folder) {
+  std::string text = tip;
+  const std::string mark = "{folder}";
+  for (std::size_t at = text.find(mark); at != std::string::npos;
+       at = text.find(mark, at + folder.size())) {
+    text.replace(at, mark.size(), folder);
+  }
+  return text;
 }
 
 // The shared cases followed by a system's own.

@@ -63,7 +63,7 @@ class FormControllerTest : public testing::Test {
 
   Recorder recorder_;
   const std::vector<std::string>& requests_ = recorder_.requests;
-  std::map<std::string, Probe> answers_;
+  std::map<std::string, ProbeResult> answers_;
   std::vector<std::string> asked_;
   RecordingView view_{recorder_};
   Form1 form_{view_, Seams()};
@@ -73,8 +73,8 @@ const char kEditorPath[] = "/games/ashveil/distr/mapster32.exe";
 const char kEnginePath[] = "/games/ashveil/distr/eduke32.exe";
 
 struct LoadCase : NamedCase {
-  Probe editor;
-  Probe engine;
+  ProbeResult editor;
+  ProbeResult engine;
   std::vector<std::string> requests;
 };
 
@@ -121,7 +121,30 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"FailedTestEnablesItsButtonOnly", Probe::kFailed,
                  Probe::kNotFound,
                  {"enable Command2", kEngineMissing,
-                  std::string("description: ") + kEngineUnavailable}}),
+                  std::string("description: ") + kEngineUnavailable}},
+        // What lies there instead of a program can never start: the
+        // button stays off and says what it is.
+        LoadCase{"AFolderIsSaidToBeOne", Probe::kFolder, Probe::kFound,
+                 {"tooltip Command2: mapster32.exe in /games/ashveil/distr is a folder, not a "
+                  "program",
+                  "enable Command1",
+                  "description: Mapster32 cannot be used: mapster32.exe in "
+                  "/games/ashveil/distr is a folder, not a program."}},
+        LoadCase{"ALinkToNothingNamesItsTarget", Probe::kFound,
+                 ProbeResult(Probe::kBrokenLink, "/media/usb/ashveil/eduke32.exe"),
+                 {"enable Command2",
+                  "tooltip Command1: eduke32.exe in /games/ashveil/distr is a link to "
+                  "/media/usb/ashveil/eduke32.exe, which is not there",
+                  "description: Play Ashveil cannot be used: eduke32.exe in "
+                  "/games/ashveil/distr is a link to /media/usb/ashveil/eduke32.exe, which is "
+                  "not there."}},
+        LoadCase{"EachButtonSaysItsOwnReason", Probe::kNotFound, Probe::kFolder,
+                 {kEditorMissing,
+                  "tooltip Command1: eduke32.exe in /games/ashveil/distr is a folder, not a "
+                  "program",
+                  std::string("description: ") + kEditorUnavailable +
+                      " Play Ashveil cannot be used: eduke32.exe in /games/ashveil/distr is a "
+                      "folder, not a program."}}),
     ByName());
 
 TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {

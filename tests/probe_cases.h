@@ -22,10 +22,20 @@ struct ProbeCase {
   // test writes "\" instead.
   const char* path;
   Probe expected;
+  // For a link that leads nowhere: what it leads to, relative to the
+  // fixture folder as `path` is.
+  const char* missing_target = "";
 };
 
 inline void PrintTo(const ProbeCase& c, std::ostream* out) {
   *out << c.name << " (" << c.path << ")";
+}
+
+inline void PrintTo(const ProbeResult& result, std::ostream* out) {
+  static const char* const kAnswers[] = {"found", "not found", "a folder", "a link to nothing",
+                                         "failed"};
+  *out << kAnswers[static_cast<int>(result.answer)];
+  if (!result.missing_target.empty()) *out << " (" << result.missing_target << ")";
 }
 
 inline const std::vector<ProbeCase>& SharedProbeCases() {
@@ -34,7 +44,7 @@ inline const std::vector<ProbeCase>& SharedProbeCases() {
       {"DoubleSeparatorIsTheSamePlace", "distr//eduke32.exe", Probe::kFound},
       {"Missing", "distr/mapster32.exe", Probe::kNotFound},
       {"MissingFolder", "nothing/eduke32.exe", Probe::kNotFound},
-      {"FolderNamedLikeTool", "distr/folder.exe", Probe::kNotFound},
+      {"FolderNamedLikeToolIsAFolder", "distr/folder.exe", Probe::kFolder},
       {"PathThroughAFile", "distr/eduke32.exe/x.exe", Probe::kNotFound},
   };
   return cases;

@@ -283,6 +283,8 @@ bool Place(const std::string& root, const std::string& name, ToolEntry entry) {
       return mkdir(path.c_str(), 0755) == 0;
     case ToolEntry::kLinkLoop:
       return symlink(path.c_str(), path.c_str()) == 0;
+    case ToolEntry::kBrokenLink:
+      return symlink(("old/" + name).c_str(), path.c_str()) == 0;
     case ToolEntry::kOtherCase: {
       std::string upper = name;
       for (char& c : upper) c = static_cast<char>(std::toupper(c));
@@ -313,17 +315,13 @@ TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
   };
   EXPECT_EQ(state(ControlId::kCommand1), c.play);
   EXPECT_EQ(state(ControlId::kCommand2), c.mapster);
-  // A button left off says what it looked for and where, in full; one
-  // that is on says nothing.
+  // A button left off says what it looked for and where, in full, and
+  // what lies there instead; one that is on says nothing.
   const auto tip = [&](ControlId id) {
     return window.control(id)->toolTip().toStdString();
   };
-  EXPECT_EQ(tip(ControlId::kCommand2),
-            c.mapster == Button::kEnabled
-                ? ""
-                : "mapster32.exe was not found in " + root + "/distr");
-  EXPECT_EQ(tip(ControlId::kCommand1),
-            c.play == Button::kEnabled ? "" : "eduke32.exe was not found in " + root + "/distr");
+  EXPECT_EQ(tip(ControlId::kCommand2), TipIn(c.mapster_tip, root + "/distr"));
+  EXPECT_EQ(tip(ControlId::kCommand1), TipIn(c.play_tip, root + "/distr"));
   // The other buttons are always there for the player.
   for (ControlId id :
        {ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5}) {

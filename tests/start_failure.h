@@ -30,6 +30,15 @@ enum class BrokenTool {
   kFolder,            // A folder bearing the engine's name.
   kLinkLoop,          // A symbolic link to itself.
   kWindowsProgram,    // A file that begins with "MZ", and no wine on PATH.
+  kDanglingLink,      // A symbolic link to eduke32.exe.old beside it, not there.
+  // A shell script marked as executable, on a file system mounted noexec:
+  // the platform test mounts one of its own for it (see MountNoexec).
+  kOnNoexecMount,
+  // The PE header of a 32-bit (i386) Windows program, started with the
+  // system's wine on PATH on Linux. The test machines' Wine has no 32-bit
+  // part: Debian's wine and wine64 without wine32, as `apt install wine`
+  // leaves it.
+  kThirtyTwoBitWindowsProgram,
 };
 
 struct StartFailureCase {
@@ -44,6 +53,9 @@ struct StartFailureCase {
   const char* linux_message;
   unsigned long windows_error;
   const char* windows_message;
+  // Whether the Linux tests start the case with the system's wine on PATH
+  // (/usr/bin) instead of a PATH that holds none.
+  bool with_system_wine = false;
 };
 
 inline void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
@@ -101,6 +113,39 @@ inline const std::vector<StartFailureCase>& StartFailureCases() {
        "installed.\n\n"
        "Install Wine (Debian, Ubuntu: sudo apt install wine).",
        0, nullptr},
+      // `ls` shows the link; the message names where it leads, in full.
+      {"DanglingLink", BrokenTool::kDanglingLink,
+       2 /* ENOENT */,
+       "Could not start the game engine \"{path}\": it is a link to {path}.old, which is not "
+       "there ({system}).\n\n"
+       "Restore the game's files, for example by installing the game again.",
+       0, nullptr},
+      // The kernel refuses every program there, marked or not: chmod +x
+      // would change nothing.
+      {"OnNoexecMount", BrokenTool::kOnNoexecMount,
+       13 /* EACCES */,
+       "Could not start the game engine \"{path}\": the place it lies in lets no program run: "
+       "its drive is mounted with the noexec option ({system}).\n\n"
+       "Move the game into a folder of your own, such as your home folder, and start it from "
+       "there, or mount its drive without the noexec option.",
+       0, nullptr},
+      // Nothing is started: Wine would run nothing and end with success,
+      // and the player would never learn why. The Windows exe under the
+      // same Wine finds no 32-bit kernel32.dll in C:\windows\syswow64.
+      {"ThirtyTwoBitWindowsProgramWithoutWine32", BrokenTool::kThirtyTwoBitWindowsProgram,
+       0,
+       "Could not start the game engine \"{path}\": it is a 32-bit Windows program, and the "
+       "Wine installed lacks the 32-bit part that runs those, wine32.\n\n"
+       "Install wine32 (Debian, Ubuntu: sudo dpkg --add-architecture i386 && sudo apt update "
+       "&& sudo apt install wine32:i386).",
+       0,
+       "Could not start the game engine \"{path}\": it is a 32-bit program, and this system "
+       "lacks the 32-bit part that runs those: there is no kernel32.dll in its 32-bit system "
+       "folder.\n\n"
+       "Under Wine, install its 32-bit part, wine32 (Debian, Ubuntu: sudo dpkg "
+       "--add-architecture i386 && sudo apt update && sudo apt install wine32:i386). On "
+       "Windows, install its 32-bit support, the WoW64 feature.",
+       /*with_system_wine=*/true},
   };
   return cases;
 }
@@ -113,6 +158,18 @@ inline std::vector<StartFailureCase> StartFailureCasesWith(
     if (c.*message != nullptr) cases.push_back(c);
   }
   return cases;
+}
+
+// The start of a 32-bit Windows program, as far as the launcher reads it:
+// the DOS header, whose e_lfanew (0x3C) leads to "PE\0\0" at 0x80 and the
+// COFF header's Machine, 0x14C (i386), then zeros. No system runs it; the
+// launcher refuses it before any would try.
+inline std::string ThirtyTwoBitWindowsProgram() {
+  std::string bytes(512, '\0');
+  bytes.replace(0, 2, "MZ");
+  bytes[0x3C] = '\x80';
+  bytes.replace(0x80, 6, std::string("PE\0\0\x4c\x01", 6));
+  return bytes;
 }
 
 // Puts `tool` at `path`, in place of whatever lies there.
@@ -139,6 +196,16 @@ inline void BreakTool(BrokenTool tool, const std::filesystem::path& path) {
       break;
     case BrokenTool::kWindowsProgram:
       std::ofstream(path, std::ios::binary) << "MZ" << std::string(64, '\0');
+      break;
+    case BrokenTool::kDanglingLink:
+      fs::create_symlink(path.filename().string() + ".old", path);
+      break;
+    case BrokenTool::kOnNoexecMount:
+      std::ofstream(path) << "#!/bin/sh\nexit 0\n";
+      fs::permissions(path, fs::perms::owner_all);
+      break;
+    case BrokenTool::kThirtyTwoBitWindowsProgram:
+      std::ofstream(path, std::ios::binary) << ThirtyTwoBitWindowsProgram();
       break;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "app/actions.h"
 #include "base/runtime_error.h"
+#include "tests/probe_cases.h"
 
 namespace ashveil {
 namespace {
@@ -18,7 +19,7 @@ struct Script {
   std::string folder = "/games/ashveil";
   bool folder_throws = false;
   bool probe_throws = false;
-  Probe answer = Probe::kNotFound;
+  ProbeResult answer = Probe::kNotFound;
   std::vector<std::string> asked;
 
   DetectionSeams Seams() {
@@ -48,6 +49,8 @@ TEST(ToolUsable, OnlyAPlainNoLeavesTheButtonDisabled) {
     bool usable;
   } cases[] = {{"found", Probe::kFound, true},
                {"not found", Probe::kNotFound, false},
+               {"a folder", Probe::kFolder, false},
+               {"a link to nothing", Probe::kBrokenLink, false},
                {"failed", Probe::kFailed, true}};
   for (const auto& [name, answer, usable] : cases) {
     Script s;
@@ -62,6 +65,18 @@ TEST(ToolUsable, AThrowingTestEnablesTheButton) {
   Script s;
   s.probe_throws = true;
   EXPECT_TRUE(Usable(s));
+}
+
+TEST(ProbeTool, HandsOnWhatTheTestFoundAndAFailureForAThrowingOne) {
+  Script s;
+  s.answer = ProbeResult(Probe::kBrokenLink, "/media/usb/eduke32.exe");
+  EXPECT_EQ(ProbeTool(kGameEngine, s.Seams()),
+            ProbeResult(Probe::kBrokenLink, "/media/usb/eduke32.exe"));
+  s.probe_throws = true;
+  EXPECT_EQ(ProbeTool(kGameEngine, s.Seams()).answer, Probe::kFailed);
+  Script unreadable;
+  unreadable.folder_throws = true;
+  EXPECT_EQ(ProbeTool(kGameEngine, unreadable.Seams()).answer, Probe::kFailed);
 }
 
 TEST(ToolUsable, AnUnreadableFolderEnablesTheButtonWithoutLooking) {

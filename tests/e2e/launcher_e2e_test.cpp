@@ -84,9 +84,25 @@ TEST_P(BrokenEngineTest, ClickShowsTheMessageOfTheTableAndEnds) {
   const StartFailureCase& c = GetParam();
   MakeGameFolder(kBothTools);
   fs::create_directories(root_ + "/empty-bin");
-  ASSERT_NO_FATAL_FAILURE(StartLauncher({{"PATH", root_ + "/empty-bin"}}));
   const std::string engine = game_ + "/distr/eduke32.exe";
-  BreakTool(c.tool, engine);
+  const bool noexec = c.tool == BrokenTool::kOnNoexecMount;
+  if (noexec) {
+    // distr/ is a tmpfs mounted noexec in a mount namespace of the
+    // launcher's own, holding what distr/ held with the engine broken so;
+    // the mount goes with the launcher. The tests run as root; a mount
+    // that cannot be made leaves no window, and the test fails.
+    const std::string held = root_ + "/distr-held";
+    fs::copy(game_ + "/distr", held);
+    BreakTool(c.tool, held + "/eduke32.exe");
+    start_through_ = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh",
+                      "-c",
+                      "/bin/mount -t tmpfs -o noexec,nosuid,nodev tmpfs \"$1\" && /bin/cp -a \"$2/.\" "
+                      "\"$1/\" && shift 2 && exec \"$@\"",
+                      "sh", game_ + "/distr", held};
+  }
+  ASSERT_NO_FATAL_FAILURE(StartLauncher(
+      {{"PATH", c.with_system_wine ? std::string("/usr/bin") : root_ + "/empty-bin"}}));
+  if (!noexec) BreakTool(c.tool, engine);
   ClickControl(ControlId::kCommand1);
   ExpectErrorBoxThenFailingEnd(FilledIn(
       c.linux_message, engine, c.linux_errno != 0 ? std::strerror(c.linux_errno) : ""));

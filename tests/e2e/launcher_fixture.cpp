@@ -89,6 +89,9 @@ void LauncherTest::MakeToolsFolder(const std::string& folder, ToolsFolder tools)
       case ToolEntry::kLinkLoop:
         fs::create_symlink(name, path);
         break;
+      case ToolEntry::kBrokenLink:
+        fs::create_symlink("old/" + name, path);
+        break;
       case ToolEntry::kOtherCase: {
         std::string upper = name;
         for (char& c : upper) c = static_cast<char>(std::toupper(c));
@@ -128,10 +131,16 @@ void LauncherTest::StartLauncher(const EnvironmentChanges& changes,
   };
   environment.insert(environment.end(), changes.begin(), changes.end());
   std::string error;
+  const std::string launcher = game_ + "/ashveil-launcher";
+  std::vector<std::string> arguments;
+  if (!start_through_.empty()) {
+    arguments.assign(start_through_.begin() + 1, start_through_.end());
+    arguments.push_back(launcher);
+  }
   launcher_ = StartedProcess::Start(
-      game_ + "/ashveil-launcher",
+      start_through_.empty() ? launcher : start_through_.front(),
       working_directory.empty() ? game_ : working_directory, environment,
-      log_path_, &error, options);
+      log_path_, &error, options, arguments);
   ASSERT_TRUE(launcher_) << error;
   const std::optional<Window> window =
       x_->WaitForWindow(launcher_->pid(), kTitle);

@@ -136,6 +136,11 @@ class LauncherTest : public ::testing::Test {
   void ExpectErrorBoxThenFailingEnd(const std::string& expected_text,
                                     Match match = Match::kWhole);
 
+  // A command StartLauncher starts the launcher through, with the
+  // launcher's path as its last argument, which it runs in the same
+  // process (so the launcher's process is the one started); empty: the
+  // launcher directly.
+  std::vector<std::string> start_through_;
   std::string root_;
   std::string game_;
   std::string record_path_;

@@ -110,29 +110,6 @@ TEST_F(LauncherTest, TheWindowsDescriptionSaysWhichButtonCannotBeUsedAndWhy) {
 
 // --- The tooltip of a disabled tool button ------------------------------------
 
-// The text of the tool `tool_id` of the tooltip window `tips` in another
-// process: TTM_GETTEXTW writes into memory of that process, read back here.
-std::wstring ToolTipText(HWND tips, HWND owner, UINT_PTR tool_id) {
-  constexpr std::size_t kChars = 512;
-  RemoteMemory remote(tips, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
-  if (!remote.valid()) return L"<no memory in the launcher>";
-  TTTOOLINFOW tool = {};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = owner;
-  tool.uId = tool_id;
-  tool.lpszText = reinterpret_cast<wchar_t*>(remote.at(sizeof tool));
-  const wchar_t nothing = L'\0';
-  remote.Write(0, &tool, sizeof tool);
-  remote.Write(sizeof tool, &nothing, sizeof nothing);
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(tips, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote.at()),
-                      SMTO_ABORTIFHUNG, 10000, &ignored);
-  wchar_t buffer[kChars] = {};
-  remote.Read(sizeof tool, buffer, sizeof buffer);
-  buffer[kChars - 1] = L'\0';
-  return buffer;
-}
-
 TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) {
   GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
@@ -147,6 +124,27 @@ TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) 
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2)),
             L"mapster32.exe was not found in " + (game.root() / L"distr").wstring());
   // The engine was found: its button has no tooltip.
+  EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)), L"");
+}
+
+// A folder that bears the editor's name is no missing file: the tooltip
+// and the window's description say it is a folder.
+TEST_F(LauncherTest, AFolderNamedLikeTheEditorIsSaidToBeAFolder) {
+  ComApartment com;
+  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kFolder});
+  ASSERT_NE(Start(game), nullptr);
+  ASSERT_FALSE(IsWindowEnabled(control(ControlId::kCommand2)));
+  const std::wstring folder = (game.root() / L"distr").wstring();
+  EXPECT_EQ(Speak(form_).description,
+            L"Mapster32 cannot be used: mapster32.exe in " + folder +
+                L" is a folder, not a program.");
+  // The tooltips are made after the window's first paint.
+  HWND tips = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (tips = ToolTipWindow(form_)) != nullptr; },
+                        std::chrono::seconds(20)))
+      << "the window made no tooltip";
+  EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2)),
+            L"mapster32.exe in " + folder + L" is a folder, not a program");
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)), L"");
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "app/form.h"
+#include "app/win32/launcher_window.h"
 #include "tests/detection_cases.h"
 #include "tests/windows/window_test_support.h"
 #include "tests/named_cases.h"
@@ -32,6 +34,19 @@ TEST_P(Detection, ButtonsFollowTheToolsFolder) {
                                  ControlId::kCommand5, ControlId::kText1}) {
     EXPECT_EQ(state(always), Button::kEnabled);
   }
+  // A button left off says what it looked for and where, in full, and
+  // what lies there instead. The tooltips are made after the window's
+  // first paint, and only where there is something to say.
+  if (*c.play_tip == '\0' && *c.mapster_tip == '\0') return;
+  HWND tips = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (tips = ToolTipWindow(form_)) != nullptr; },
+                        std::chrono::seconds(20)))
+      << "the window made no tooltip";
+  const std::string folder = Utf8((game.root() / L"distr").wstring());
+  EXPECT_EQ(Utf8(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1))),
+            TipIn(c.play_tip, folder));
+  EXPECT_EQ(Utf8(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2))),
+            TipIn(c.mapster_tip, folder));
 }
 
 // A Windows file system tests only what both systems have: names are

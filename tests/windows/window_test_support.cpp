@@ -167,6 +167,27 @@ HWND ToolTipWindow(HWND form) {
   return nullptr;
 }
 
+std::wstring ToolTipText(HWND tips, HWND owner, UINT_PTR tool_id) {
+  constexpr std::size_t kChars = 512;
+  RemoteMemory remote(tips, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
+  if (!remote.valid()) return L"<no memory in the launcher>";
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = owner;
+  tool.uId = tool_id;
+  tool.lpszText = reinterpret_cast<wchar_t*>(remote.at(sizeof tool));
+  const wchar_t nothing = L'\0';
+  remote.Write(0, &tool, sizeof tool);
+  remote.Write(sizeof tool, &nothing, sizeof nothing);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(tips, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote.at()),
+                      SMTO_ABORTIFHUNG, 10000, &ignored);
+  wchar_t buffer[kChars] = {};
+  remote.Read(sizeof tool, buffer, sizeof buffer);
+  buffer[kChars - 1] = L'\0';
+  return buffer;
+}
+
 HWND HoverUntilToolTipShows(HWND form, HWND control, std::chrono::seconds deadline) {
   RECT rect;
   GetWindowRect(control, &rect);

@@ -157,6 +157,10 @@ class RemoteMemory {
   char* address_ = nullptr;
 };
 
+// The text of the tool `tool_id` of the tooltip window `tips` in another
+// process: TTM_GETTEXTW writes into memory of that process, read back here.
+std::wstring ToolTipText(HWND tips, HWND owner, UINT_PTR tool_id);
+
 // --- What the window shows ---------------------------------------------------
 
 // A picture of the artwork as the generator wrote it into assets/, read
