@@ -61,6 +61,10 @@ configure_file("${PROJECT_SOURCE_DIR}/packaging/players-linux.txt"
 install(FILES "${PROJECT_BINARY_DIR}/packaging/linux/README.txt"
   DESTINATION . RENAME "Ashveil Launcher README.txt"
   COMPONENT linux-bundle EXCLUDE_FROM_ALL)
+# Our licence; the bundled libraries' notices are written by the bundle
+# step into licenses/.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt
+  COMPONENT linux-bundle EXCLUDE_FROM_ALL)
 
 # --- The Windows archive ---------------------------------------------------------
 # The exe comes from the Windows build folder; `make release` builds it
@@ -69,6 +73,9 @@ file(READ "${PROJECT_SOURCE_DIR}/packaging/players-windows.txt" ashveil_players_
 string(CONFIGURE "${ashveil_players_text}" ashveil_players_text @ONLY)
 string(REPLACE "\n" "\r\n" ashveil_players_text "${ashveil_players_text}")
 file(WRITE "${PROJECT_BINARY_DIR}/packaging/windows/Read me.txt" "${ashveil_players_text}")
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" ashveil_licence_text)
+string(REPLACE "\n" "\r\n" ashveil_licence_text "${ashveil_licence_text}")
+file(WRITE "${PROJECT_BINARY_DIR}/packaging/windows/LICENSE.txt" "${ashveil_licence_text}")
 install(CODE "
   if(NOT EXISTS [==[${ASHVEIL_WINDOWS_EXE}]==] OR IS_DIRECTORY [==[${ASHVEIL_WINDOWS_EXE}]==])
     message(FATAL_ERROR \"ASHVEIL_WINDOWS_EXE names no Windows launcher ('${ASHVEIL_WINDOWS_EXE}'): \"
@@ -79,7 +86,16 @@ if(ASHVEIL_WINDOWS_EXE)
   install(PROGRAMS "${ASHVEIL_WINDOWS_EXE}" DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
 endif()
 install(FILES "${PROJECT_BINARY_DIR}/packaging/windows/Read me.txt"
+    "${PROJECT_BINARY_DIR}/packaging/windows/LICENSE.txt"
   DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+# The notices of the MinGW-w64 run-time linked into the exe, from the link
+# map the Windows build writes beside it ("Ashveil Launcher.map").
+string(REGEX REPLACE "\\.exe$" ".map" ashveil_windows_link_map "${ASHVEIL_WINDOWS_EXE}")
+install(CODE "
+  set(ASHVEIL_LINK_MAP [==[${ashveil_windows_link_map}]==])
+  set(ASHVEIL_NOTICES_DIR \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/licenses\")
+  include(\"${PROJECT_SOURCE_DIR}/packaging/windows_notices.cmake\")
+  " COMPONENT windows EXCLUDE_FROM_ALL)
 if(ASHVEIL_SIGNING_CERTIFICATE)
   find_program(ASHVEIL_OSSLSIGNCODE osslsigncode)
   if(NOT ASHVEIL_OSSLSIGNCODE)

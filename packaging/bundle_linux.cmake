@@ -10,6 +10,8 @@
 #   qt.conf            points Qt at plugins/ beside the launcher
 #   lib/*.so.*         RUNPATH $ORIGIN
 #   plugins/<kind>/*.so  RUNPATH $ORIGIN/../../lib
+#   licenses/          each bundled file's Debian package, name and version,
+#                      with its copyright file, and the LGPL 3 and GPL 3
 
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 
@@ -100,6 +102,49 @@ file(CHMOD "${root}/ashveil-launcher" PERMISSIONS
 # Qt reads qt.conf from the executable's folder; the paths in it are
 # relative to that folder, so the game folder can be anywhere.
 file(WRITE "${root}/qt.conf" "[Paths]\nPrefix = .\nPlugins = plugins\n")
+
+# The terms the bundled files ship under: for each, the Debian package it
+# was copied from on this machine, and that package's copyright file as it
+# is; Qt's LGPL 3 asks for its own text and the GPL's beside them, and for
+# a way to the source, which the Debian source package of the version named
+# is. The players' words come first (licenses-linux.txt).
+include("${CMAKE_CURRENT_LIST_DIR}/debian_notices.cmake")
+set(shipped_files ${resolved} ${plugin_files})
+set(shipped_names "")
+foreach(library IN LISTS resolved)
+  get_filename_component(name "${library}" NAME)
+  list(APPEND shipped_names "lib/${name}")
+endforeach()
+foreach(plugin IN LISTS plugins)
+  list(APPEND shipped_names "plugins/${plugin}")
+endforeach()
+ashveil_debian_packages(owners ${shipped_files})
+set(licenses "${root}/licenses")
+file(REMOVE_RECURSE "${licenses}")
+file(MAKE_DIRECTORY "${licenses}")
+file(READ "${CMAKE_CURRENT_LIST_DIR}/licenses-linux.txt" listing)
+string(APPEND listing "\n")
+set(packages "")
+foreach(name owner IN ZIP_LISTS shipped_names owners)
+  string(REPLACE "|" ";" fields "${owner}")
+  list(GET fields 1 package)
+  list(GET fields 2 version)
+  list(GET fields 3 source)
+  list(GET fields 4 source_version)
+  string(APPEND listing "${name}\n    package ${package} ${version}, "
+                        "source package ${source} ${source_version}\n")
+  list(APPEND packages "${package}")
+endforeach()
+list(REMOVE_DUPLICATES packages)
+foreach(package IN LISTS packages)
+  ashveil_copy_copyright("${package}" "${licenses}")
+endforeach()
+foreach(text IN ITEMS LGPL-3 GPL-3)
+  file(COPY_FILE "/usr/share/common-licenses/${text}" "${licenses}/${text}")
+endforeach()
+file(WRITE "${licenses}/README.txt" "${listing}")
+list(LENGTH packages package_count)
+message(STATUS "Notices of ${package_count} packages in licenses/")
 
 list(JOIN bundled " " bundled_text)
 message(STATUS "Bundled beside the launcher: ${bundled_text}")

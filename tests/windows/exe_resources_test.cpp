@@ -228,6 +228,7 @@ TEST_F(ExeResources, VersionInformationNamesTheProduct) {
       {L"InternalName", L"Ashveil Launcher"},
       {L"OriginalFilename", L"Ashveil Launcher.exe"},
       {L"CompanyName", L"---"},
+      {L"LegalCopyright", L"Copyright (c) 2027 The Ashveil Launcher authors"},
   };
   for (const auto& [name, value] : strings) {
     wchar_t* text = nullptr;
