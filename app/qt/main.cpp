@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/qt/bundled_plugins.h"
 #include "app/qt/controller_focus.h"
 #include "app/qt/launcher_window.h"
 #include "app/qt/start_up.h"
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
   ashveil::OpenStandardDescriptors();
   ashveil::StartWarmUp();
 
+  ashveil::FindBundledPlugins();
   ashveil::WatchToolkitStart();
   QApplication application(argc, argv);
   ashveil::StartedToolkit();
