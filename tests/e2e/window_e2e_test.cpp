@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -64,12 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedDescriptors{"AllThree", {0, 1, 2}}),
     ByName());
 
-// Without a display to show the window on, one line on standard error
-// says so, and the launcher ends with status 1: no abort, no core file.
-enum class DisplaySetting { kNeitherSet, kNoXServer, kNoWaylandServer };
+// Without a display to show the window on, the player reads why on
+// standard error and the launcher ends with status 1: no abort, no core
+// file. Named no display, it says so in one line; Qt failing to reach the
+// one named, it gives what Qt said, after one line that says so plainly.
+// Where the launcher starts again on X11 to show Qt's words in a box and
+// X11 fails as well, that second start says what Qt said there and ends:
+// it never starts again.
+enum class DisplaySetting { kNeitherSet, kNoXServer, kNoWaylandServer, kNeitherServer };
 
 struct NoDisplayCase : NamedCase {
   DisplaySetting display;
+  // Standard error, with "{x}" for the X display named. Qt's list of the
+  // platform plugins it has is the machine's, and reads "{plugins}" here.
+  const char* expected;
 };
 
 using NoDisplayTest = CasesOf<LauncherTest, NoDisplayCase>;
@@ -86,7 +95,7 @@ std::string UnusedDisplay() {
   }
 }
 
-TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
+TEST_P(NoDisplayTest, SaysWhyAndExitsWithOne) {
   MakeGameFolder(kBothTools);
   EnvironmentChanges environment = {
       {"XDG_RUNTIME_DIR", runtime_},
@@ -95,25 +104,17 @@ TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
       {"DISPLAY", std::nullopt},
       {"WAYLAND_DISPLAY", std::nullopt},
   };
-  std::string expected = "Ashveil Launcher needs a graphical desktop: ";
-  switch (GetParam().display) {
-    case DisplaySetting::kNeitherSet:
-      expected += "neither DISPLAY nor WAYLAND_DISPLAY is set";
-      break;
-    case DisplaySetting::kNoXServer: {
-      const std::string display = UnusedDisplay();
-      environment.push_back({"DISPLAY", display});
-      expected += "cannot connect to display \"" + display + "\"";
-      break;
-    }
-    case DisplaySetting::kNoWaylandServer:
-      // A Wayland session whose compositor has gone: runtime_ holds no
-      // socket of that name.
-      environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
-      environment.push_back({"QT_QPA_PLATFORM", "wayland"});
-      expected += "cannot connect to the Wayland display "
-                  "\"wayland-ashveil-gone\"";
-      break;
+  const std::string display = UnusedDisplay();
+  const DisplaySetting setting = GetParam().display;
+  if (setting == DisplaySetting::kNoXServer || setting == DisplaySetting::kNeitherServer) {
+    environment.push_back({"DISPLAY", display});
+  }
+  if (setting == DisplaySetting::kNoWaylandServer ||
+      setting == DisplaySetting::kNeitherServer) {
+    // A Wayland session whose compositor has gone: runtime_ holds no
+    // socket of that name.
+    environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
+    environment.push_back({"QT_QPA_PLATFORM", "wayland"});
   }
   const std::string error_path = root_ + "/launcher-stderr.txt";
   StartOptions options;
@@ -126,7 +127,15 @@ TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
   ASSERT_TRUE(status) << "the launcher still runs";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
       << "the launcher ended with " << DescribeEnd(*status);
-  EXPECT_EQ(ReadFile(error_path).value_or(""), expected + "\n");
+  std::string expected = GetParam().expected;
+  for (std::size_t at; (at = expected.find("{x}")) != std::string::npos;) {
+    expected.replace(at, 3, display);
+  }
+  const std::string said = std::regex_replace(
+      ReadFile(error_path).value_or(""),
+      std::regex("Available platform plugins are: [^\n]*xcb[^\n]*\\.\n"),
+      "Available platform plugins are: {plugins}.\n");
+  EXPECT_EQ(said, expected);
   EXPECT_EQ(ReadFile(log_path_).value_or(""), "") << "on standard output";
   for (const auto& entry : fs::directory_iterator(game_)) {
     EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u)
@@ -136,9 +145,50 @@ TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, NoDisplayTest,
-    ::testing::Values(NoDisplayCase{"NeitherSet", DisplaySetting::kNeitherSet},
-                      NoDisplayCase{"NoXServer", DisplaySetting::kNoXServer},
-                      NoDisplayCase{"NoWaylandServer", DisplaySetting::kNoWaylandServer}),
+    ::testing::Values(
+        NoDisplayCase{"NeitherSet", DisplaySetting::kNeitherSet,
+                      "Ashveil Launcher needs a graphical desktop: neither DISPLAY nor "
+                      "WAYLAND_DISPLAY is set\n"},
+        NoDisplayCase{
+            "NoXServer", DisplaySetting::kNoXServer,
+            "Ashveil Launcher needs a graphical desktop: cannot connect to display \"{x}\"\n"
+            "qt.qpa.xcb: could not connect to display {x}\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even "
+            "though it was found.\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n"
+            "\n"
+            "Available platform plugins are: {plugins}.\n"},
+        NoDisplayCase{
+            "NoWaylandServer", DisplaySetting::kNoWaylandServer,
+            "Ashveil Launcher needs a graphical desktop: cannot connect to the Wayland "
+            "display \"wayland-ashveil-gone\"\n"
+            "Failed to create wl_display (No such file or directory)\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
+            "though it was found.\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n"
+            "\n"
+            "Available platform plugins are: {plugins}.\n"},
+        NoDisplayCase{
+            "NeitherServerStartsAgainOnce", DisplaySetting::kNeitherServer,
+            "Ashveil Launcher needs a graphical desktop: cannot connect to the Wayland "
+            "display \"wayland-ashveil-gone\"\n"
+            "Failed to create wl_display (No such file or directory)\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
+            "though it was found.\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n"
+            "\n"
+            "Available platform plugins are: {plugins}.\n"
+            "Ashveil Launcher needs a graphical desktop: cannot connect to display \"{x}\"\n"
+            "qt.qpa.xcb: could not connect to display {x}\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even "
+            "though it was found.\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n"
+            "\n"
+            "Available platform plugins are: {plugins}.\n"}),
     ByName());
 
 // --- Ending --------------------------------------------------------------
