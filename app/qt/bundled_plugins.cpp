@@ -58,8 +58,8 @@ std::string PluginFolder(const std::string& folder) {
   std::string plugins;
   if (QFile::exists(conf)) {
     const QSettings settings(conf, QSettings::IniFormat);
-    const QByteArray prefix =
-        QFile::encodeName(settings.value(QStringLiteral("Paths/Prefix"), QStringLiteral(".")).toString());
+    const QByteArray prefix = QFile::encodeName(
+        settings.value(QStringLiteral("Paths/Prefix"), QStringLiteral(".")).toString());
     const QByteArray relative = QFile::encodeName(
         settings.value(QStringLiteral("Paths/Plugins"), QStringLiteral("plugins")).toString());
     plugins = Under(Under(folder, prefix.toStdString()), relative.toStdString());
