@@ -510,12 +510,24 @@ class ShellBindingTest : public testing::Test {
   std::string saved_path_;
 };
 
+// xdg-open gets one argument, with no shell between: an address that is no
+// http one byte for byte, ...
 TEST_F(ShellBindingTest, HandsTheAddressToXdgOpenByteForByte) {
   setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
   ShellExecuteFunction shell = BindShellExecute();
-  const std::string address = "http:\\\\www.example.org?a=1&b=$HOME;`x` 'q'";
+  const std::string address = "ftp:\\\\www.example.org?a=1&b=$HOME;`x` 'q'";
   shell(reinterpret_cast<void*>(1), "Open", address.c_str(), "", "", 1);
   EXPECT_EQ(WaitForReceived(), address + "\n");
+}
+
+// ... and an http one as a browser reads it: the backslashes before the
+// query as slashes, the rest byte for byte.
+TEST_F(ShellBindingTest, HandsAnHttpAddressToXdgOpenAsBrowsersReadIt) {
+  setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
+  ShellExecuteFunction shell = BindShellExecute();
+  shell(reinterpret_cast<void*>(1), "Open",
+        "http:\\\\www.example.org\\a?b=\\$HOME;`x` 'q'", "", "", 1);
+  EXPECT_EQ(WaitForReceived(), "http://www.example.org/a?b=\\$HOME;`x` 'q'\n");
 }
 
 TEST_F(ShellBindingTest, LeavesNoZombiesHoweverOftenItIsCalled) {

@@ -10,6 +10,7 @@
 
 #include "base/runtime_error.h"
 #include "base/spawn_posix.h"
+#include "web/browser_address.h"
 
 namespace ashveil {
 
@@ -57,10 +58,14 @@ ShellExecuteFunction BindShellExecute() {
   return [opener](void* /*owner*/, const char* /*operation*/, const char* file,
                   const char* /*parameters*/, const char* /*directory*/,
                   int /*show_command*/) -> void* {
-    // No shell: the address is one argument, byte for byte. A failure to
-    // start the opener is not reported, like any other failure of the
-    // shell to open an address.
-    const int error = Spawn({"\"" + opener + "\"", opener, {opener, file}, std::string()});
+    // No shell: the address is one argument, as a browser reads it
+    // ("http://host" for the stored "http:\\host"), because the opener
+    // hands it to a program of the desktop's that may not read it as a
+    // browser does (kde-open5 on KDE Plasma). A failure to start the
+    // opener is not reported, like any other failure of the shell to open
+    // an address.
+    const int error =
+        Spawn({"\"" + opener + "\"", opener, {opener, BrowserAddress(file)}, std::string()});
     // Answer as ShellExecuteA does: above 32 for success, 2 (file not
     // found) otherwise. The launcher ignores it either way.
     return reinterpret_cast<void*>(std::intptr_t{error == 0 ? 33 : 2});

@@ -420,13 +420,17 @@ std::string LauncherWindow::ParameterLine() const {
 }
 
 void LauncherWindow::ShowRunTimeError(const std::string& text) {
+  ShowRunTimeErrorBox(text, this);
+}
+
+void ShowRunTimeErrorBox(const std::string& text, QWidget* parent) {
   // Plain text: a path that holds "<" must not be read as markup. The
   // message's lines are broken within one paragraph, so that a triple
   // click selects all of it for the player to copy (the command it gives,
   // say), not just the line under the pointer.
   QString message = ToQt(text);
   message.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-  QMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

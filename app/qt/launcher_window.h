@@ -89,6 +89,11 @@ class LauncherWindow : public QWidget, public FormView {
 // once, before the window is made.
 void InstallAccessibleRoles();
 
+// The message box of a run-time error, titled like the window: the
+// window's own (ShowRunTimeError) over it, and, with no parent, the one
+// that a start whose toolkit failed shows (see app/qt/start_up.h).
+void ShowRunTimeErrorBox(const std::string& text, QWidget* parent);
+
 }  // namespace ashveil
 
 #endif  // ASHVEIL_APP_QT_LAUNCHER_WINDOW_H_

@@ -1,5 +1,10 @@
 #include <QApplication>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/qt/bundled_plugins.h"
 #include "app/qt/controller_focus.h"
 #include "app/qt/launcher_window.h"
 #include "app/qt/start_up.h"
@@ -7,11 +12,17 @@
 
 int main(int argc, char* argv[]) {
   ashveil::OpenStandardDescriptors();
-  ashveil::StartWarmUp();
+  const std::optional<std::string> earlier_failure = ashveil::EarlierStartFailure();
+  if (!earlier_failure) ashveil::StartWarmUp();
 
-  ashveil::WatchToolkitStart();
+  ashveil::FindBundledPlugins();
+  ashveil::WatchToolkitStart(argv);
   QApplication application(argc, argv);
   ashveil::StartedToolkit();
+  if (earlier_failure) {
+    ashveil::ShowRunTimeErrorBox(*earlier_failure, nullptr);
+    return EXIT_FAILURE;
+  }
   // The desktop file's name: Wayland compositors take it as the window's
   // app id, and find the launcher's icon and name through it.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.ashveil.Launcher"));

@@ -1,6 +1,7 @@
 #include "app/qt/start_up.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QString>
@@ -12,9 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "base/runtime_error.h"
+
 namespace ashveil {
 
 namespace {
+
+// The descriptor a failed start hands its message over on, and the name of
+// the memory file behind it, which tells it from whatever else a desktop
+// may have left open there.
+constexpr int kHandoverDescriptor = 3;
+constexpr char kHandoverName[] = "ashveil-launcher-start-failure";
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -31,27 +40,104 @@ std::string Variable(const char* name) {
 }
 
 // What the toolkit said while it started; shown as usual once it has
-// started, and dropped when it could not, where one line says it all.
+// started, and with the failure when it could not.
 std::vector<std::string>& Held() {
   static std::vector<std::string> held;
   return held;
 }
 
-void HoldMessages(QtMsgType type, const QMessageLogContext& context,
-                  const QString& message) {
-  if (type != QtFatalMsg) {
-    Held().push_back(qFormatLogMessage(type, context, message).toStdString());
+// main's argv, for starting again; and whether this run is the one that
+// shows an earlier start's failure, which never starts again.
+char** launcher_argv = nullptr;
+bool showing_earlier_failure = false;
+
+// Whether Qt tried X11 (its plugin "xcb"): QT_QPA_PLATFORM names the
+// platforms to try, separated by semicolons, each maybe with options after
+// a colon; without it, Qt 6 on Linux tries xcb.
+bool TriedX11() {
+  const std::string platforms = Variable("QT_QPA_PLATFORM");
+  if (platforms.empty()) return true;
+  std::size_t begin = 0;
+  while (begin <= platforms.size()) {
+    std::size_t end = platforms.find(';', begin);
+    if (end == std::string::npos) end = platforms.size();
+    const std::string platform = platforms.substr(begin, end - begin);
+    if (platform.substr(0, platform.find(':')) == "xcb") return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+bool Holds(const std::string& lines, const char* words) {
+  return lines.find(words) != std::string::npos;
+}
+
+// Starts the launcher again on X11, with `message` in a memory file on
+// kHandoverDescriptor, for the run that shows it (EarlierStartFailure).
+// Returns only when that cannot be done.
+void StartAgainToShow(const std::string& message) {
+  const int file = memfd_create(kHandoverName, MFD_CLOEXEC);
+  if (file < 0) return;
+  std::size_t written = 0;
+  while (written < message.size()) {
+    const ssize_t count = write(file, message.data() + written, message.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    written += static_cast<std::size_t>(count);
+  }
+  // dup2 leaves the copy open across exec; a file that is already there
+  // must lose its close-on-exec mark instead.
+  if (file == kHandoverDescriptor ? fcntl(file, F_SETFD, 0) != 0
+                                  : dup2(file, kHandoverDescriptor) < 0) {
     return;
   }
-  // Qt gives up only when no platform plugin could reach a display; its
-  // own words ("Reinstalling the application may fix this problem") would
-  // send the player the wrong way.
-  const std::string display = Variable("DISPLAY");
-  if (!display.empty()) {
-    NoDesktop("cannot connect to display \"" + display + "\"");
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  execv("/proc/self/exe", launcher_argv);
+}
+
+void HoldMessages(QtMsgType type, const QMessageLogContext& context,
+                  const QString& message) {
+  Held().push_back(qFormatLogMessage(type, context, message).toStdString());
+  if (type != QtFatalMsg) return;
+
+  // Qt gives up: the player reads its own words. A line of ours goes
+  // first only where Qt's lines bear it out: a display that could not be
+  // reached, which Qt's words ("Reinstalling the application may fix this
+  // problem") do not make plain.
+  std::string said;
+  for (const std::string& line : Held()) {
+    if (!said.empty()) said += '\n';
+    said += line;
   }
-  NoDesktop("cannot connect to the Wayland display \"" +
-            Variable("WAYLAND_DISPLAY") + "\"");
+  // Qt's last words end in a line break of their own.
+  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+  if (Holds(said, "could not connect to display")) {
+    std::fprintf(stderr, "Ashveil Launcher needs a graphical desktop: "
+                         "cannot connect to display \"%s\"\n",
+                 Variable("DISPLAY").c_str());
+  }
+  if (Holds(said, "Failed to create wl_display")) {
+    std::fprintf(stderr, "Ashveil Launcher needs a graphical desktop: "
+                         "cannot connect to the Wayland display \"%s\"\n",
+                 Variable("WAYLAND_DISPLAY").c_str());
+  }
+  std::fprintf(stderr, "%s\n", said.c_str());
+  std::fflush(stderr);
+
+  // A box needs a platform that works. X11 is the one that can be asked
+  // for by name and is there on nearly every desktop, Wayland ones
+  // included (Xwayland): when Qt failed on another and DISPLAY is set,
+  // the launcher starts again on it, once.
+  if (!showing_earlier_failure && !Variable("DISPLAY").empty() && !TriedX11()) {
+    const std::string platforms = Variable("QT_QPA_PLATFORM");
+    StartAgainToShow(
+        RuntimeError("Could not open the launcher's window", said,
+                     "QT_QPA_PLATFORM asks Qt for \"" + platforms +
+                         "\"; start the launcher without it, and Qt picks a "
+                         "platform that works.")
+            .what());
+  }
+  _exit(EXIT_FAILURE);
 }
 
 }  // namespace
@@ -66,7 +152,32 @@ void OpenStandardDescriptors() {
   }
 }
 
-void WatchToolkitStart() {
+std::optional<std::string> EarlierStartFailure() {
+  char target[128];
+  const std::string link = "/proc/self/fd/" + std::to_string(kHandoverDescriptor);
+  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  if (length <= 0) return std::nullopt;
+  target[length] = '\0';
+  // A memory file reads as "/memfd:<name> (deleted)".
+  if (std::string(target).rfind(std::string("/memfd:") + kHandoverName + " ", 0) != 0) {
+    return std::nullopt;
+  }
+  std::string message;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t count = pread(kHandoverDescriptor, buffer, sizeof buffer, at);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    message.append(buffer, static_cast<std::size_t>(count));
+    at += count;
+  }
+  close(kHandoverDescriptor);
+  showing_earlier_failure = true;
+  return message;
+}
+
+void WatchToolkitStart(char** argv) {
+  launcher_argv = argv;
   // Another platform (offscreen, say) needs no display at all.
   const std::string platform = Variable("QT_QPA_PLATFORM");
   const bool desktop_platform = platform.empty() ||

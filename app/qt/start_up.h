@@ -1,6 +1,9 @@
 #ifndef ASHVEIL_APP_QT_START_UP_H_
 #define ASHVEIL_APP_QT_START_UP_H_
 
+#include <optional>
+#include <string>
+
 namespace ashveil {
 
 // Opens /dev/null on each of standard input, output and error that is
@@ -10,12 +13,25 @@ namespace ashveil {
 // would start with a standard descriptor missing. Call first in main.
 void OpenStandardDescriptors();
 
-// Watches the toolkit's start: when it cannot reach a display, the player
-// reads one clear line on standard error and the launcher ends with status
-// 1, instead of the toolkit's abort with a core file. Call before the
-// application object is made; StartedToolkit() ends the watch.
-void WatchToolkitStart();
+// Watches the toolkit's start. Without any display named, the player reads
+// one line on standard error that says so. When Qt gives up, the player
+// reads what Qt said on standard error, and in a message box where a
+// display works: the launcher starts itself again on X11 (see
+// EarlierStartFailure) when Qt failed on another platform and DISPLAY is
+// set. Either way the launcher ends with status 1, not with the toolkit's
+// abort and a core file. Call before the application object is made, with
+// main's argv; StartedToolkit() ends the watch.
+void WatchToolkitStart(char** argv);
 void StartedToolkit();
+
+// The message of a start whose toolkit failed, when this run is the one
+// that start began again to show it: the text is handed over in a memory
+// file on a descriptor the run inherits, never on the command line or in
+// a variable, so nothing a player sets can make the launcher show a
+// message instead of its window. Such a run shows the message box and
+// ends; it never starts itself again. Call after OpenStandardDescriptors,
+// before anything else opens a descriptor.
+std::optional<std::string> EarlierStartFailure();
 
 }  // namespace ashveil
 

@@ -115,6 +115,11 @@ void LauncherTest::MakeGameFolder(ToolsFolder tools) {
   fs::copy_file(ASHVEIL_E2E_LAUNCHER, game_ + "/ashveil-launcher");
 }
 
+void LauncherTest::MakeGameFolderFromArchive(const std::string& archive, ToolsFolder tools) {
+  MakeToolsFolder(game_, tools);
+  fs::copy(archive, game_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
 std::string LauncherTest::DecoyScript() {
   return "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> '" + decoy_mark_ + "'\n";
 }

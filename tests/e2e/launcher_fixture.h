@@ -69,6 +69,10 @@ class LauncherTest : public ::testing::Test {
   // Makes the test's game folder: the launcher beside distr/ holding
   // `tools`.
   void MakeGameFolder(ToolsFolder tools);
+  // Makes the test's game folder as a player does with the Linux archive:
+  // its files unpacked from `archive` (a folder holding them), beside
+  // distr/ holding `tools`.
+  void MakeGameFolderFromArchive(const std::string& archive, ToolsFolder tools);
 
   // A program that appends its argv to the decoy mark, so that a test can
   // tell a program that must never run from the one that should.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +180,21 @@ std::optional<std::string> DescriptorTarget(pid_t pid, int fd) {
   const ssize_t length = readlink(link.c_str(), target, sizeof target);
   if (length < 0) return std::nullopt;
   return std::string(target, static_cast<std::size_t>(length));
+}
+
+std::vector<std::string> MappedFiles(pid_t pid) {
+  std::vector<std::string> files;
+  std::istringstream maps(ReadFile("/proc/" + std::to_string(pid) + "/maps").value_or(""));
+  std::string line;
+  while (std::getline(maps, line)) {
+    // Address, permissions, offset, device and inode come first; a file's
+    // path is the rest of the line, and the only part with a slash.
+    const std::size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string file = line.substr(slash);
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+  }
+  return files;
 }
 
 std::vector<std::string> EnvironmentOf(pid_t pid) {

@@ -93,6 +93,10 @@ void EndChildren();
 // "socket:[123]"), or nothing when it is closed.
 std::optional<std::string> DescriptorTarget(pid_t pid, int fd);
 
+// The files that process `pid` has mapped into its memory, each once, by
+// their paths as the kernel gives them.
+std::vector<std::string> MappedFiles(pid_t pid);
+
 // The environment of process `pid`, one "NAME=value" entry each.
 std::vector<std::string> EnvironmentOf(pid_t pid);
 

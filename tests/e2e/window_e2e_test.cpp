@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/form.h"
@@ -62,12 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedDescriptors{"AllThree", {0, 1, 2}}),
     ByName());
 
-// Without a display to show the window on, one line on standard error
-// says so, and the launcher ends with status 1: no abort, no core file.
-enum class DisplaySetting { kNeitherSet, kNoXServer, kNoWaylandServer };
+// Without a display to show the window on, the player reads why on
+// standard error and the launcher ends with status 1: no abort, no core
+// file. Named no display, it says so in one line; Qt failing to reach the
+// one named, it gives what Qt said, after one line that says so plainly.
+// Where the launcher starts again on X11 to show Qt's words in a box and
+// X11 fails as well, that second start says what Qt said there and ends:
+// it never starts again.
+enum class DisplaySetting { kNeitherSet, kNoXServer, kNoWaylandServer, kNeitherServer };
 
 struct NoDisplayCase : NamedCase {
   DisplaySetting display;
+  // Standard error, with "{x}" for the X display named. Qt's list of the
+  // platform plugins it has is the machine's, and reads "{plugins}" here.
+  const char* expected;
 };
 
 using NoDisplayTest = CasesOf<LauncherTest, NoDisplayCase>;
@@ -84,7 +95,7 @@ std::string UnusedDisplay() {
   }
 }
 
-TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
+TEST_P(NoDisplayTest, SaysWhyAndExitsWithOne) {
   MakeGameFolder(kBothTools);
   EnvironmentChanges environment = {
       {"XDG_RUNTIME_DIR", runtime_},
@@ -93,25 +104,17 @@ TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
       {"DISPLAY", std::nullopt},
       {"WAYLAND_DISPLAY", std::nullopt},
   };
-  std::string expected = "Ashveil Launcher needs a graphical desktop: ";
-  switch (GetParam().display) {
-    case DisplaySetting::kNeitherSet:
-      expected += "neither DISPLAY nor WAYLAND_DISPLAY is set";
-      break;
-    case DisplaySetting::kNoXServer: {
-      const std::string display = UnusedDisplay();
-      environment.push_back({"DISPLAY", display});
-      expected += "cannot connect to display \"" + display + "\"";
-      break;
-    }
-    case DisplaySetting::kNoWaylandServer:
-      // A Wayland session whose compositor has gone: runtime_ holds no
-      // socket of that name.
-      environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
-      environment.push_back({"QT_QPA_PLATFORM", "wayland"});
-      expected += "cannot connect to the Wayland display "
-                  "\"wayland-ashveil-gone\"";
-      break;
+  const std::string display = UnusedDisplay();
+  const DisplaySetting setting = GetParam().display;
+  if (setting == DisplaySetting::kNoXServer || setting == DisplaySetting::kNeitherServer) {
+    environment.push_back({"DISPLAY", display});
+  }
+  if (setting == DisplaySetting::kNoWaylandServer ||
+      setting == DisplaySetting::kNeitherServer) {
+    // A Wayland session whose compositor has gone: runtime_ holds no
+    // socket of that name.
+    environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
+    environment.push_back({"QT_QPA_PLATFORM", "wayland"});
   }
   const std::string error_path = root_ + "/launcher-stderr.txt";
   StartOptions options;
@@ -124,7 +127,15 @@ TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
   ASSERT_TRUE(status) << "the launcher still runs";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
       << "the launcher ended with " << DescribeEnd(*status);
-  EXPECT_EQ(ReadFile(error_path).value_or(""), expected + "\n");
+  std::string expected = GetParam().expected;
+  for (std::size_t at; (at = expected.find("{x}")) != std::string::npos;) {
+    expected.replace(at, 3, display);
+  }
+  const std::string said = std::regex_replace(
+      ReadFile(error_path).value_or(""),
+      std::regex("Available platform plugins are: [^\n]*xcb[^\n]*\\.\n"),
+      "Available platform plugins are: {plugins}.\n");
+  EXPECT_EQ(said, expected);
   EXPECT_EQ(ReadFile(log_path_).value_or(""), "") << "on standard output";
   for (const auto& entry : fs::directory_iterator(game_)) {
     EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u)
@@ -134,9 +145,50 @@ TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, NoDisplayTest,
-    ::testing::Values(NoDisplayCase{"NeitherSet", DisplaySetting::kNeitherSet},
-                      NoDisplayCase{"NoXServer", DisplaySetting::kNoXServer},
-                      NoDisplayCase{"NoWaylandServer", DisplaySetting::kNoWaylandServer}),
+    ::testing::Values(
+        NoDisplayCase{"NeitherSet", DisplaySetting::kNeitherSet,
+                      "Ashveil Launcher needs a graphical desktop: neither DISPLAY nor "
+                      "WAYLAND_DISPLAY is set\n"},
+        NoDisplayCase{
+            "NoXServer", DisplaySetting::kNoXServer,
+            "Ashveil Launcher needs a graphical desktop: cannot connect to display \"{x}\"\n"
+            "qt.qpa.xcb: could not connect to display {x}\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even "
+            "though it was found.\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n"
+            "\n"
+            "Available platform plugins are: {plugins}.\n"},
+        NoDisplayCase{
+            "NoWaylandServer", DisplaySetting::kNoWaylandServer,
+            "Ashveil Launcher needs a graphical desktop: cannot connect to the Wayland "
+            "display \"wayland-ashveil-gone\"\n"
+            "Failed to create wl_display (No such file or directory)\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
+            "though it was found.\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n"
+            "\n"
+            "Available platform plugins are: {plugins}.\n"},
+        NoDisplayCase{
+            "NeitherServerStartsAgainOnce", DisplaySetting::kNeitherServer,
+            "Ashveil Launcher needs a graphical desktop: cannot connect to the Wayland "
+            "display \"wayland-ashveil-gone\"\n"
+            "Failed to create wl_display (No such file or directory)\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
+            "though it was found.\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n"
+            "\n"
+            "Available platform plugins are: {plugins}.\n"
+            "Ashveil Launcher needs a graphical desktop: cannot connect to display \"{x}\"\n"
+            "qt.qpa.xcb: could not connect to display {x}\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even "
+            "though it was found.\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n"
+            "\n"
+            "Available platform plugins are: {plugins}.\n"}),
     ByName());
 
 // --- Ending --------------------------------------------------------------
@@ -296,22 +348,54 @@ TEST_F(LauncherTest, WindowOpensCentredWithIconAndClass) {
 
 // --- Web links -----------------------------------------------------------
 
-TEST_F(LauncherTest, LinkButtonsHandAddressesToBrowserUnchanged) {
+// The desktops whose openers xdg-open hands an address to: its own generic
+// one, gio on GNOME (as on XFCE with gio), kde-open5 on KDE Plasma and
+// SteamOS's desktop mode.
+enum class Desktop { kNone, kGnome, kKde };
+
+struct DesktopCase : NamedCase {
+  // XDG_CURRENT_DESKTOP, which xdg-open picks its opener by.
+  const char* current_desktop;
+  // A desktop has a session bus, and KDE's has the service database that
+  // kde-open5 finds the default browser in.
+  Desktop desktop;
+  // The donation page as the browser gets it from the build of the
+  // example settings; none: the stored address, byte for byte. kde-open5
+  // hands on its own reading of any address (QUrl's), with the escapes of
+  // plain characters undone and hex digits in capitals, which is the same
+  // page to a browser.
+  const char* example_donation_received;
+};
+
+using LinkTest = CasesOf<LauncherTest, DesktopCase>;
+
+// A desktop of its own: its default handler of http and https, named in
+// mimeapps.list, is a stand-in browser that appends each address it gets
+// to a file. The browser must get the addresses as it would read them
+// itself: the donation page as it is, the website with slashes.
+TEST_P(LinkTest, LinkButtonsHandTheBrowserAddressesItReads) {
+  const Desktop desktop = GetParam().desktop;
   MakeGameFolder(kBothTools);
-  // A desktop of its own: xdg-open in its generic mode asks xdg-mime for
-  // the default handler of http and https, which mimeapps.list names: a
-  // stand-in browser that appends each address it gets to a file.
   const std::string home = root_ + "/home";
   const std::string config = home + "/.config";
   const std::string data = home + "/.local/share";
   const std::string visits = root_ + "/visits.txt";
   fs::create_directories(config);
   fs::create_directories(data + "/applications");
-  fs::create_directories(root_ + "/no-data");
-  fs::create_directories(root_ + "/no-config");
+  // The system's folders stay out, so that no browser of the machine's is
+  // found; KDE's service database needs the system's MIME types and its
+  // menu of applications from there, which are shared.
+  const std::string system_data = root_ + "/system-data";
+  const std::string system_config = root_ + "/system-config";
+  fs::create_directories(system_data);
+  fs::create_directories(system_config);
+  if (desktop == Desktop::kKde) {
+    fs::create_directory_symlink("/usr/share/mime", system_data + "/mime");
+    fs::create_directory_symlink("/etc/xdg/menus", system_config + "/menus");
+  }
   const std::string browser = root_ + "/browser";
   ASSERT_TRUE(WriteFile(browser,
-                        "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + visits +
+                        "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + visits +
                             "'\n",
                         FileMode::kExecutable));
   ASSERT_TRUE(WriteFile(data + "/applications/ashveil-e2e-browser.desktop",
@@ -325,22 +409,62 @@ TEST_F(LauncherTest, LinkButtonsHandAddressesToBrowserUnchanged) {
                         "[Default Applications]\n"
                         "x-scheme-handler/http=ashveil-e2e-browser.desktop\n"
                         "x-scheme-handler/https=ashveil-e2e-browser.desktop\n"));
-  ASSERT_NO_FATAL_FAILURE(StartLauncher({
+  EnvironmentChanges environment = {
       {"HOME", home},
       {"XDG_CONFIG_HOME", config},
       {"XDG_DATA_HOME", data},
-      {"XDG_CONFIG_DIRS", root_ + "/no-config"},
-      {"XDG_DATA_DIRS", root_ + "/no-data"},
-      {"XDG_CURRENT_DESKTOP", "X-Generic"},
+      {"XDG_CACHE_HOME", home + "/.cache"},
+      {"XDG_CONFIG_DIRS", system_config},
+      {"XDG_DATA_DIRS", system_data},
+      {"XDG_CURRENT_DESKTOP", GetParam().current_desktop},
+      {"KDE_SESSION_VERSION", std::nullopt},
+      {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
       {"BROWSER", std::nullopt},
       {"DESKTOP_SESSION", std::nullopt},
       {"KDE_FULL_SESSION", std::nullopt},
       {"GNOME_DESKTOP_SESSION_ID", std::nullopt},
       {"MATE_DESKTOP_SESSION_ID", std::nullopt},
-  }));
+  };
+  std::unique_ptr<StartedProcess> bus;
+  std::string error;
+  if (desktop != Desktop::kNone) {
+    // The desktop's session bus, of the test's own.
+    const std::string bus_socket = root_ + "/session-bus";
+    bus = StartedProcess::Start(
+        ASHVEIL_E2E_DBUS_DAEMON, root_, {}, root_ + "/bus.log", &error, StartOptions(),
+        {"--session", "--nofork", "--address=unix:path=" + bus_socket});
+    ASSERT_TRUE(bus) << error;
+    ASSERT_TRUE(PollUntil([&] { return fs::exists(bus_socket); }))
+        << "the session bus did not start: " << ReadFile(root_ + "/bus.log").value_or("");
+    environment.push_back({"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus_socket});
+  }
+  if (desktop == Desktop::kKde) {
+    // Plasma's session names itself so, and its service database is built
+    // from the folders above, as kded keeps it.
+    environment.push_back({"KDE_SESSION_VERSION", "5"});
+    environment.push_back({"KDE_FULL_SESSION", "true"});
+    std::unique_ptr<StartedProcess> sycoca = StartedProcess::Start(
+        ASHVEIL_E2E_KBUILDSYCOCA5, root_, environment, root_ + "/sycoca.log", &error,
+        StartOptions(), {"--noincremental"});
+    ASSERT_TRUE(sycoca) << error;
+    const std::optional<int> built = sycoca->WaitForEnd();
+    ASSERT_TRUE(built && WIFEXITED(*built) && WEXITSTATUS(*built) == 0)
+        << "kbuildsycoca5 failed: " << ReadFile(root_ + "/sycoca.log").value_or("");
+  }
+  ASSERT_NO_FATAL_FAILURE(StartLauncher(environment));
 
-  const std::string donation(DonationAddress());
-  const std::string website(WebsiteAddress());
+  const bool example_settings =
+      std::string_view(ASHVEIL_E2E_DONATION_ACCOUNT) == "donations@example.org";
+  std::string donation(DonationAddress());
+  if (GetParam().example_donation_received != nullptr) {
+    if (!example_settings) {
+      GTEST_SKIP() << "kde-open5's reading of the donation page is written out for the "
+                      "example settings only, not for "
+                   << ASHVEIL_E2E_DONATION_ACCOUNT;
+    }
+    donation = GetParam().example_donation_received;
+  }
+  const std::string website = "http://" + std::string(ASHVEIL_E2E_WEBSITE_HOST);
   std::vector<std::string> expected;
   const auto visited = [&] {
     std::vector<std::string> lines;
@@ -375,6 +499,17 @@ TEST_F(LauncherTest, LinkButtonsHandAddressesToBrowserUnchanged) {
       << "state " << (children.empty() ? '-' : children.front().state);
   EXPECT_TRUE(launcher_->Running());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, LinkTest,
+    ::testing::Values(
+        DesktopCase{"NoDesktopOfItsOwn", "X-Generic", Desktop::kNone, nullptr},
+        DesktopCase{"Gnome", "GNOME", Desktop::kGnome, nullptr},
+        DesktopCase{"KdePlasma", "KDE", Desktop::kKde,
+                    "https://www.paypal.com/cgi-bin/webscr?cmd=_donations"
+                    "&business=donations%40example.org&lc=GB&item_name=Velk Projects"
+                    "&currency_code=USD&bn=PP-DonationsBF%3Abtn_donateCC_LG.gif%3ANonHosted"}),
+    ByName());
 
 TEST_F(LauncherTest, NoOpenerOnPathFailsAtFirstLinkClick) {
   MakeGameFolder(kBothTools);
