@@ -1,6 +1,7 @@
 #ifndef ASHVEIL_BASE_FILE_SYSTEM_H_
 #define ASHVEIL_BASE_FILE_SYSTEM_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,12 @@ inline constexpr char kStartFromTheGamesFolder[] =
 // whether a folder or a link to nothing bears its name. The path is used as
 // given, never normalised.
 ProbeResult ProbeFile(const std::string& path);
+
+// The first `limit` bytes of the file at `path`, links followed: fewer
+// when the file is shorter, none when it cannot be opened or read. For
+// telling what kind of file it is from its header; a file that cannot be
+// read is left to whoever opens it next to report.
+std::string FileStart(const std::string& path, std::size_t limit);
 
 // The separator this system joins folder and file names with.
 std::string_view PathSeparator();

@@ -1,5 +1,6 @@
 #include "base/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,23 @@ ProbeResult ProbeFile(const std::string& path) {
   }
   if (S_ISDIR(info.st_mode)) return Probe::kFolder;
   return S_ISREG(info.st_mode) ? Probe::kFound : Probe::kNotFound;
+}
+
+std::string FileStart(const std::string& path, std::size_t limit) {
+  std::string bytes;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return bytes;
+  bytes.resize(limit);
+  std::size_t have = 0;
+  while (have < limit) {
+    const ssize_t got = read(file, bytes.data() + have, limit - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  close(file);
+  bytes.resize(have);
+  return bytes;
 }
 
 std::string_view PathSeparator() { return "/"; }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/runtime_error.h"
@@ -51,6 +52,27 @@ ProbeResult ProbeFile(const std::string& path) {
                : Probe::kFailed;
   }
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Probe::kFolder : Probe::kFound;
+}
+
+std::string FileStart(const std::string& path, std::size_t limit) {
+  std::string bytes;
+  // Others may hold the file open for writing or deleting (an unpacker, a
+  // virus scanner): reading its header must not fail on that.
+  const HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(limit);
+  std::size_t have = 0;
+  while (have < limit) {
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(limit - have, 1u << 20));
+    if (!ReadFile(file, bytes.data() + have, wanted, &got, nullptr) || got == 0) break;
+    have += got;
+  }
+  CloseHandle(file);
+  bytes.resize(have);
+  return bytes;
 }
 
 std::string_view PathSeparator() { return "\\"; }

@@ -22,25 +22,6 @@ namespace ashveil {
 
 namespace {
 
-// The first bytes of the tool's file, as many as the PE header reader
-// looks at; none when it cannot be read, which the start then reports.
-std::string FileStart(const std::string& path) {
-  std::string bytes;
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return bytes;
-  bytes.resize(kPeHeaderReadSize);
-  std::size_t have = 0;
-  while (have < bytes.size()) {
-    const ssize_t got = read(file, bytes.data() + have, bytes.size() - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  close(file);
-  bytes.resize(have);
-  return bytes;
-}
-
 // Whether a file that begins with `start` is a Windows program: "MZ" is
 // the mark of a DOS or Windows program, and the engine of a real game
 // folder is one, also on Linux.
@@ -143,7 +124,9 @@ void StartProcess(const ToolCommand& command) {
   SpawnRequest request;
   request.name = ToolNamed(command);
   request.working_directory = command.working_directory;
-  const std::string start = FileStart(command.program);
+  // The first bytes of the tool's file, as many as the PE header reader
+  // looks at; none when it cannot be read, which the start then reports.
+  const std::string start = FileStart(command.program, kPeHeaderReadSize);
   const bool windows_program = IsWindowsProgram(start);
   if (windows_program) {
     // Through Wine, found on PATH at the click, with the tool's path and

@@ -1,35 +1,16 @@
 #include "launch/wine_posix.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "base/file_system.h"
+
 namespace ashveil {
 
 namespace {
-
-// The first `limit` bytes of the file at `path`, links followed; fewer
-// when it is shorter, none when it cannot be read.
-std::string FirstBytes(const std::string& path, std::size_t limit) {
-  std::string bytes;
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return bytes;
-  bytes.resize(limit);
-  std::size_t have = 0;
-  while (have < limit) {
-    const ssize_t got = read(file, bytes.data() + have, limit - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  close(file);
-  bytes.resize(have);
-  return bytes;
-}
 
 std::string_view Trimmed(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
@@ -81,7 +62,7 @@ bool ReadDebianLoaders(const std::string& script, DebianLoaders* loaders) {
 
 Wine32Bit WineRuns32Bit(const std::string& wine) {
   // Enough for the wrapper script, a few kilobytes.
-  const std::string start = FirstBytes(wine, 64 * 1024);
+  const std::string start = FileStart(wine, 64 * 1024);
   // An ELF program's class byte: 1 for 32-bit, which is the 32-bit loader
   // itself, as older WineHQ packages have it.
   if (start.rfind("\x7f" "ELF", 0) == 0) {
