@@ -65,19 +65,21 @@ stage_game_folder() {
 }
 
 # The clients that start a desktop entry, as a menu does. KIO is a Qt
-# program: it gets the offscreen platform for want of a display, a session
+# program: it gets the offscreen platform for want of a display (unless
+# kio_platform names another, which what it starts inherits), a session
 # bus, and the desktop name a Plasma session sets. It starts an entry from
 # outside the session's applications folders only once the player has
 # said yes to a question, which would wait here: the limit of a minute
 # turns such a wait into a failure.
 clients=(gio dex kio)
+kio_platform=offscreen
 start_entry() {
   local client=$1 entry=$2 record=$3
   local log="$work/$client.log"
   case $client in
     gio) as_player ASHVEIL_STAND_IN_RECORD="$record" timeout 60 gio launch "$entry" ;;
     dex) as_player ASHVEIL_STAND_IN_RECORD="$record" timeout 60 dex "$entry" ;;
-    kio) as_player ASHVEIL_STAND_IN_RECORD="$record" QT_QPA_PLATFORM=offscreen \
+    kio) as_player ASHVEIL_STAND_IN_RECORD="$record" QT_QPA_PLATFORM="$kio_platform" \
            XDG_CURRENT_DESKTOP=KDE timeout 60 dbus-run-session -- kioclient5 exec "$entry" ;;
   esac >"$log" 2>&1
   local status=$?
