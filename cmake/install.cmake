@@ -21,6 +21,22 @@ endif()
 set(ASHVEIL_INSTALL_GAME_DIR "lib/ashveil" CACHE STRING
     "Folder of the game's files, relative to the install prefix; the launcher goes there")
 
+# The desktop entry names absolute paths (Exec, and Path, the folder the
+# tools are started in), so it is written while installing, when the prefix
+# is known: `cmake --install --prefix`, CPack's staging and DESTDIR all give
+# the right one. It comes first: a prefix that no entry can name stops the
+# install before anything is in it.
+install(CODE "
+  execute_process(COMMAND \"\${CMAKE_COMMAND}\"
+      [==[-DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.desktop.in]==]
+      \"-DOUTPUT=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/org.ashveil.Launcher.desktop\"
+      \"-DPREFIX=\${CMAKE_INSTALL_PREFIX}\"
+      -DEXEC=bin/ashveil-launcher
+      [==[-DGAME_DIR=${ASHVEIL_INSTALL_GAME_DIR}]==]
+      -P [==[${PROJECT_SOURCE_DIR}/packaging/desktop_entry.cmake]==]
+    COMMAND_ERROR_IS_FATAL ANY)
+  " COMPONENT game)
+
 install(TARGETS ashveil-launcher
   RUNTIME DESTINATION "${ASHVEIL_INSTALL_GAME_DIR}" COMPONENT game)
 
@@ -33,19 +49,6 @@ set(ashveil_link "${PROJECT_BINARY_DIR}/packaging/bin/ashveil-launcher")
 file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/packaging/bin")
 file(CREATE_LINK "${ashveil_link_target}" "${ashveil_link}" SYMBOLIC)
 install(FILES "${ashveil_link}" DESTINATION bin COMPONENT game)
-
-# The desktop entry names absolute paths (Exec, and Path, the folder the
-# tools are started in), so it is written while installing, when the prefix
-# is known: `cmake --install --prefix`, CPack's staging and DESTDIR all give
-# the right one.
-set(ashveil_desktop_in "${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.desktop.in")
-install(CODE "
-  set(ASHVEIL_DESKTOP_EXEC \"\${CMAKE_INSTALL_PREFIX}/bin/ashveil-launcher\")
-  set(ASHVEIL_DESKTOP_PATH \"\${CMAKE_INSTALL_PREFIX}/${ASHVEIL_INSTALL_GAME_DIR}\")
-  set(desktop_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications\")
-  message(STATUS \"Installing: \${desktop_dir}/org.ashveil.Launcher.desktop\")
-  configure_file(\"${ashveil_desktop_in}\" \"\${desktop_dir}/org.ashveil.Launcher.desktop\" @ONLY)
-  " COMPONENT game)
 
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/hicolor"
   DESTINATION share/icons COMPONENT game)
