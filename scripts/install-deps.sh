@@ -9,8 +9,10 @@ set -euo pipefail
 
 packages_for() {
   case "$1" in
-    # The Linux launcher itself (make build, make run).
-    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libsdl2-dev ;;
+    # The Linux launcher itself (make build, make run); libsdl2-dev and
+    # libx11-dev for their headers only, since the launcher loads SDL2 and
+    # libX11 by name when it needs them.
+    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libsdl2-dev libx11-dev ;;
     # Everything the tests use besides the builds: GoogleTest, the X
     # servers and the window manager, the X automation, the desktop's own
     # validators, the screen-reader bus and the screen reader itself, a

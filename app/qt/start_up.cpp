@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/qt/plain_x11_box.h"
 #include "base/runtime_error.h"
 
 namespace ashveil {
@@ -46,10 +48,11 @@ std::vector<std::string>& Held() {
   return held;
 }
 
-// main's argv, for starting again; and whether this run is the one that
-// shows an earlier start's failure, which never starts again.
+// main's argv, for starting again; and the message of an earlier start's
+// failure when this run is the one that shows it, which never starts
+// again.
 char** launcher_argv = nullptr;
-bool showing_earlier_failure = false;
+std::optional<std::string> earlier_failure;
 
 // Whether Qt tried X11 (its plugin "xcb"): QT_QPA_PLATFORM names the
 // platforms to try, separated by semicolons, each maybe with options after
@@ -124,18 +127,38 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context,
   std::fprintf(stderr, "%s\n", said.c_str());
   std::fflush(stderr);
 
-  // A box needs a platform that works. X11 is the one that can be asked
-  // for by name and is there on nearly every desktop, Wayland ones
-  // included (Xwayland): when Qt failed on another and DISPLAY is set,
-  // the launcher starts again on it, once.
-  if (!showing_earlier_failure && !Variable("DISPLAY").empty() && !TriedX11()) {
-    const std::string platforms = Variable("QT_QPA_PLATFORM");
-    StartAgainToShow(
+  // A box needs a display: X11, which can be asked for by name and is
+  // there on nearly every desktop, Wayland ones included (Xwayland).
+  if (Variable("DISPLAY").empty()) _exit(EXIT_FAILURE);
+  if (earlier_failure) {
+    // This run was started again to show that message and Qt failed on
+    // X11 as well (its xcb plugin gone with the rest, say): the box is
+    // drawn without Qt, and nothing is started again.
+    ShowPlainX11Box(*earlier_failure);
+  } else if (TriedX11() || Holds(said, "Could not find the Qt platform plugin \"xcb\"")) {
+    // Qt failed on X11 itself, so a start again there would fail alike:
+    // the box is drawn without Qt, which also shows it where no platform
+    // plugin is left at all.
+    ShowPlainX11Box(
         RuntimeError("Could not open the launcher's window", said,
-                     "QT_QPA_PLATFORM asks Qt for \"" + platforms +
+                     Holds(said, "Could not find the Qt platform plugin")
+                         ? "To reinstall the launcher, unpack its archive into the game "
+                           "folder again: it brings Qt's platform plugins, in "
+                           "plugins/platforms."
+                         : "")
+            .what());
+  } else {
+    // Qt failed on another platform: the launcher starts again on X11,
+    // once, to show Qt's words in its message box; where it cannot, the
+    // box is drawn without Qt.
+    const std::string message =
+        RuntimeError("Could not open the launcher's window", said,
+                     "QT_QPA_PLATFORM asks Qt for \"" + Variable("QT_QPA_PLATFORM") +
                          "\"; start the launcher without it, and Qt picks a "
                          "platform that works.")
-            .what());
+            .what();
+    StartAgainToShow(message);
+    ShowPlainX11Box(message);
   }
   _exit(EXIT_FAILURE);
 }
@@ -172,7 +195,7 @@ std::optional<std::string> EarlierStartFailure() {
     at += count;
   }
   close(kHandoverDescriptor);
-  showing_earlier_failure = true;
+  earlier_failure = message;
   return message;
 }
 

@@ -18,9 +18,12 @@ void OpenStandardDescriptors();
 // reads what Qt said on standard error, and in a message box where a
 // display works: the launcher starts itself again on X11 (see
 // EarlierStartFailure) when Qt failed on another platform and DISPLAY is
-// set. Either way the launcher ends with status 1, not with the toolkit's
-// abort and a core file. Call before the application object is made, with
-// main's argv; StartedToolkit() ends the watch.
+// set, and where Qt has no X11 to show a box with (it failed there, its
+// xcb plugin is gone, or the start again failed too) the box is drawn
+// with Xlib alone (plain_x11_box.h). Either way the launcher ends with
+// status 1, not with the toolkit's abort and a core file. Call before the
+// application object is made, with main's argv; StartedToolkit() ends the
+// watch.
 void WatchToolkitStart(char** argv);
 void StartedToolkit();
 

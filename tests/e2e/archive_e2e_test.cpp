@@ -79,18 +79,118 @@ enum class Fault {
   kWaylandGone,          // QT_QPA_PLATFORM=wayland, its compositor gone.
   kWaylandPluginsGone,   // QT_QPA_PLATFORM=wayland, its plugins not unpacked.
   kPlatformPluginsGone,  // plugins/platforms not unpacked at all.
+  // QT_QPA_PLATFORM=wayland, its compositor gone, and the xcb plugin not
+  // unpacked: the start again on X11 fails in Qt too.
+  kWaylandGoneAndX11PluginGone,
 };
+
+// The message box the player gets.
+enum class Box {
+  kQt,     // Qt's own, in the run started again on X11.
+  kPlain,  // The one drawn with Xlib alone, where Qt has no X11.
+};
+
+// How the player answers it.
+enum class Answer { kEnter, kClickOk };
 
 struct FailedStart : NamedCase {
   Fault fault;
   // Standard error, as the player reads it.
   const char* said;
-  // The message box on the X display, where one can be shown; none where
-  // no Qt platform is left to show it with.
-  const char* box;
+  Box box;
+  // The message of the box on the X display.
+  const char* message;
+  Answer answer;
 };
 
-using FailedStartTest = CasesOf<LauncherTest, FailedStart>;
+// The archive's launcher in a game folder where `fault` breaks Qt's start,
+// started with its standard error in a file of its own (error_path_).
+class FailedStartFixture : public LauncherTest {
+ protected:
+  void StartBrokenLauncher(Fault fault) {
+    MakeGameFolderFromArchive(ASHVEIL_E2E_ARCHIVE, kBothTools);
+    EnvironmentChanges environment = {
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"XDG_RUNTIME_DIR", runtime_},
+        {"XDG_SESSION_TYPE", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+    };
+    const std::string platforms = game_ + "/plugins/platforms/";
+    switch (fault) {
+      case Fault::kWaylandGone:
+        environment.push_back({"QT_QPA_PLATFORM", "wayland"});
+        environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
+        break;
+      case Fault::kWaylandPluginsGone:
+        environment.push_back({"QT_QPA_PLATFORM", "wayland"});
+        for (const char* plugin : {"libqwayland-egl.so", "libqwayland-generic.so"}) {
+          ASSERT_TRUE(fs::remove(platforms + plugin)) << plugin;
+        }
+        break;
+      case Fault::kPlatformPluginsGone:
+        ASSERT_GT(fs::remove_all(platforms), 0u);
+        break;
+      case Fault::kWaylandGoneAndX11PluginGone:
+        environment.push_back({"QT_QPA_PLATFORM", "wayland"});
+        environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
+        ASSERT_TRUE(fs::remove(platforms + "libqxcb.so"));
+        break;
+    }
+    error_path_ = root_ + "/launcher-stderr.txt";
+    StartOptions options;
+    options.error_path = error_path_;
+    std::string error;
+    launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_, environment,
+                                      log_path_, &error, options);
+    ASSERT_TRUE(launcher_) << error;
+  }
+
+  // The box of the launcher, once it is on the screen with the focus.
+  std::optional<Window> WaitForBox() {
+    const std::optional<Window> box = x_->WaitForWindow(launcher_->pid(), kTitle);
+    if (!box) {
+      ADD_FAILURE() << "no message box appeared; " << LauncherState()
+                    << "; standard error: " << ReadFile(error_path_).value_or("");
+      return std::nullopt;
+    }
+    if (!x_->Activate(*box)) {
+      ADD_FAILURE() << "the message box did not get the focus";
+      return std::nullopt;
+    }
+    return box;
+  }
+
+  // Where the plain box's button is on the screen, once it has drawn its
+  // text above it.
+  std::optional<Point> PlainBoxButton(Window box) {
+    const std::optional<ScreenRect> button = x_->WaitForPlainBoxButton(box);
+    if (!button) {
+      ADD_FAILURE() << "the box shows no button";
+      return std::nullopt;
+    }
+    if (!PollUntil([&] {
+          return x_->HasInk(box, {0, 0, x_->InnerArea(box).width, button->top});
+        })) {
+      ADD_FAILURE() << "the box shows no text above its button";
+      return std::nullopt;
+    }
+    const ScreenRect inner = x_->InnerArea(box);
+    return Point{inner.left + button->left + button->width / 2,
+                 inner.top + button->top + button->height / 2};
+  }
+
+  void ExpectEndWithOne() {
+    const std::optional<int> status = launcher_->WaitForEnd();
+    ASSERT_TRUE(status) << "the launcher still runs";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
+        << "the launcher ended with " << DescribeEnd(*status);
+    EXPECT_FALSE(ReadFile(record_path_)) << "a tool was started";
+  }
+
+  std::string error_path_;
+};
+
+using FailedStartTest = CasesOf<FailedStartFixture, FailedStart>;
 
 // `text` with the names in each of Qt's lists of platform plugins sorted:
 // Qt lists them in the order it came across their files, which is the
@@ -113,62 +213,41 @@ std::string WithPluginListsSorted(std::string text) {
   return text;
 }
 
-// Qt's own words reach the player on standard error and, where X11 works,
-// in the launcher's message box; the launcher ends with status 1 and no
-// window of its own.
+// Qt's own words reach the player on standard error and in a message box:
+// Qt's own where X11 works in Qt, one drawn with Xlib alone where it does
+// not. The launcher ends with status 1 once the box is answered, having
+// shown no window of its own.
 TEST_P(FailedStartTest, SaysWhatQtSaidAndEndsWithOne) {
   const FailedStart& c = GetParam();
-  MakeGameFolderFromArchive(ASHVEIL_E2E_ARCHIVE, kBothTools);
-  EnvironmentChanges environment = {
-      {"QT_QPA_PLATFORM", "xcb"},
-      {"XDG_RUNTIME_DIR", runtime_},
-      {"XDG_SESSION_TYPE", std::nullopt},
-      {"WAYLAND_DISPLAY", std::nullopt},
-  };
-  switch (c.fault) {
-    case Fault::kWaylandGone:
-      environment.push_back({"QT_QPA_PLATFORM", "wayland"});
-      environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
-      break;
-    case Fault::kWaylandPluginsGone:
-      environment.push_back({"QT_QPA_PLATFORM", "wayland"});
-      for (const char* plugin : {"libqwayland-egl.so", "libqwayland-generic.so"}) {
-        ASSERT_TRUE(fs::remove(game_ + "/plugins/platforms/" + plugin)) << plugin;
-      }
-      break;
-    case Fault::kPlatformPluginsGone:
-      ASSERT_GT(fs::remove_all(game_ + "/plugins/platforms"), 0u);
-      break;
-  }
-  const std::string error_path = root_ + "/launcher-stderr.txt";
-  StartOptions options;
-  options.error_path = error_path;
-  std::string error;
-  launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_, environment,
-                                    log_path_, &error, options);
-  ASSERT_TRUE(launcher_) << error;
-
-  if (c.box != nullptr) {
-    const std::optional<Window> box = x_->WaitForWindow(launcher_->pid(), kTitle);
-    ASSERT_TRUE(box) << "no message box appeared; " << LauncherState()
-                     << "; standard error: " << ReadFile(error_path).value_or("");
-    ASSERT_TRUE(x_->Activate(*box));
+  ASSERT_NO_FATAL_FAILURE(StartBrokenLauncher(c.fault));
+  const std::optional<Window> box = WaitForBox();
+  ASSERT_TRUE(box);
+  std::optional<Point> ok;
+  if (c.box == Box::kQt) {
     std::string failure;
     const std::optional<std::string> text = x_->ReadMessageBox(
-        *box, [&](const std::string& text) { return WithPluginListsSorted(text) == c.box; },
+        *box, [&](const std::string& text) { return WithPluginListsSorted(text) == c.message; },
         &failure);
     ASSERT_TRUE(text) << failure;
-    EXPECT_EQ(WithPluginListsSorted(*text), c.box);
-    EXPECT_EQ(x_->FindWindows(launcher_->pid(), kTitle, XSession::Shown::kAny).size(), 1u)
-        << "the launcher made a window besides the box";
-    x_->PressKey("Return");
+    EXPECT_EQ(WithPluginListsSorted(*text), c.message);
+  } else {
+    ok = PlainBoxButton(*box);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(WithPluginListsSorted(x_->PlainBoxMessage(*box).value_or("(none)")), c.message);
   }
-  const std::optional<int> status = launcher_->WaitForEnd();
-  ASSERT_TRUE(status) << "the launcher still runs";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
-      << "the launcher ended with " << DescribeEnd(*status);
-  EXPECT_EQ(WithPluginListsSorted(ReadFile(error_path).value_or("")), c.said);
-  EXPECT_FALSE(ReadFile(record_path_)) << "a tool was started";
+  EXPECT_EQ(x_->FindWindows(launcher_->pid(), kTitle, XSession::Shown::kAny).size(), 1u)
+      << "the launcher made a window besides the box";
+  switch (c.answer) {
+    case Answer::kEnter:
+      x_->PressKey("Return");
+      break;
+    case Answer::kClickOk:
+      ASSERT_TRUE(ok) << "only the plain box's button is found by its ink";
+      x_->Click(*ok);
+      break;
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectEndWithOne());
+  EXPECT_EQ(WithPluginListsSorted(ReadFile(error_path_).value_or("")), c.said);
 }
 
 // Qt's last line names the plugins it has: the archive's, here sorted.
@@ -187,31 +266,138 @@ INSTANTIATE_TEST_SUITE_P(
             "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
             "though it was found.\n" ASHVEIL_QT_GAVE_UP
             "Available platform plugins are: wayland, wayland-egl, xcb.\n",
+            Box::kQt,
             "Could not open the launcher's window: Failed to create wl_display (No such "
             "file or directory)\n"
             "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
             "though it was found.\n" ASHVEIL_QT_GAVE_UP
             "Available platform plugins are: wayland, wayland-egl, xcb.\n\n"
             "QT_QPA_PLATFORM asks Qt for \"wayland\"; start the launcher without it, and "
-            "Qt picks a platform that works."},
+            "Qt picks a platform that works.",
+            Answer::kEnter},
         FailedStart{
             "WaylandPluginsGoneWhileXWorks", Fault::kWaylandPluginsGone,
             "qt.qpa.plugin: Could not find the Qt platform plugin \"wayland\" in \"\"\n"
             ASHVEIL_QT_GAVE_UP "Available platform plugins are: xcb.\n",
+            Box::kQt,
             "Could not open the launcher's window: qt.qpa.plugin: Could not find the Qt "
             "platform plugin \"wayland\" in \"\"\n" ASHVEIL_QT_GAVE_UP
             "Available platform plugins are: xcb.\n\n"
             "QT_QPA_PLATFORM asks Qt for \"wayland\"; start the launcher without it, and "
-            "Qt picks a platform that works."},
+            "Qt picks a platform that works.",
+            Answer::kEnter},
         FailedStart{
             "NoPlatformPluginsAtAll", Fault::kPlatformPluginsGone,
             "qt.qpa.plugin: Could not find the Qt platform plugin \"xcb\" in \"\"\n"
             "This application failed to start because no Qt platform plugin could be "
             "initialized. Reinstalling the application may fix this problem.\n",
-            nullptr}),
+            Box::kPlain,
+            "Could not open the launcher's window: qt.qpa.plugin: Could not find the Qt "
+            "platform plugin \"xcb\" in \"\"\n"
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n\n"
+            "To reinstall the launcher, unpack its archive into the game folder again: it "
+            "brings Qt's platform plugins, in plugins/platforms.",
+            Answer::kClickOk},
+        // Both runs say what Qt said on standard error; the box shows the
+        // first run's message, which the second could not show with Qt.
+        FailedStart{
+            "WaylandGoneAndX11PluginGone", Fault::kWaylandGoneAndX11PluginGone,
+            "Ashveil Launcher needs a graphical desktop: cannot connect to the Wayland "
+            "display \"wayland-ashveil-gone\"\n"
+            "Failed to create wl_display (No such file or directory)\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
+            "though it was found.\n" ASHVEIL_QT_GAVE_UP
+            "Available platform plugins are: wayland, wayland-egl.\n"
+            "qt.qpa.plugin: Could not find the Qt platform plugin \"xcb\" in \"\"\n"
+            ASHVEIL_QT_GAVE_UP "Available platform plugins are: wayland, wayland-egl.\n",
+            Box::kPlain,
+            "Could not open the launcher's window: Failed to create wl_display (No such "
+            "file or directory)\n"
+            "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
+            "though it was found.\n" ASHVEIL_QT_GAVE_UP
+            "Available platform plugins are: wayland, wayland-egl.\n\n"
+            "QT_QPA_PLATFORM asks Qt for \"wayland\"; start the launcher without it, and "
+            "Qt picks a platform that works.",
+            Answer::kEnter}),
     ByName());
 
 #undef ASHVEIL_QT_GAVE_UP
+
+// --- The box drawn without Qt --------------------------------------------
+
+// How the player answers the box.
+enum class Close {
+  kClickOk,
+  kEnter,
+  kKeypadEnter,
+  kSpace,
+  kEscape,
+  kCloseRequest,  // _NET_CLOSE_WINDOW, as a task bar sends it.
+};
+
+struct PlainBoxClose : NamedCase {
+  Close close;
+};
+
+using PlainBoxTest = CasesOf<FailedStartFixture, PlainBoxClose>;
+
+// Where no platform plugin is left, the box that Xlib draws is the
+// launcher's as the desktop sees it (its title and class), centred on the
+// screen with its text wrapped, and every way of answering a message box
+// ends the launcher with status 1.
+TEST_P(PlainBoxTest, IsTheLaunchersAndEndsWithOneHoweverAnswered) {
+  ASSERT_NO_FATAL_FAILURE(StartBrokenLauncher(Fault::kPlatformPluginsGone));
+  const std::optional<Window> box = WaitForBox();
+  ASSERT_TRUE(box);
+  const std::optional<Point> ok = PlainBoxButton(*box);
+  ASSERT_TRUE(ok);
+
+  EXPECT_EQ(x_->TextProperty(*box, x_->AtomOf("WM_NAME")), "Ashveil Launcher");
+  EXPECT_EQ(x_->WmClass(*box),
+            (std::vector<std::string>{"ashveil-launcher", "ashveil-launcher"}));
+  EXPECT_EQ(x_->AtomNames(*box, "WM_PROTOCOLS"),
+            std::vector<std::string>{"WM_DELETE_WINDOW"});
+  // The window manager's frame goes round the box, so its middle may lie
+  // up to a title bar's height off the screen's.
+  const ScreenRect inner = x_->InnerArea(*box);
+  EXPECT_NEAR(inner.left + inner.width / 2, x_->screen_width() / 2, 32);
+  EXPECT_NEAR(inner.top + inner.height / 2, x_->screen_height() / 2, 32);
+  // Qt's longest line, 136 characters, is over 800 pixels wide in a core
+  // font of 6 pixels a character; wrapped, the box is far narrower.
+  EXPECT_LT(inner.width, 600);
+
+  switch (GetParam().close) {
+    case Close::kClickOk:
+      x_->Click(*ok);
+      break;
+    case Close::kEnter:
+      x_->PressKey("Return");
+      break;
+    case Close::kKeypadEnter:
+      x_->PressKey("KP_Enter");
+      break;
+    case Close::kSpace:
+      x_->PressKey("space");
+      break;
+    case Close::kEscape:
+      x_->PressKey("Escape");
+      break;
+    case Close::kCloseRequest:
+      x_->SendToWindowManager(*box, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+      break;
+  }
+  ExpectEndWithOne();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PlainBoxTest,
+                         ::testing::Values(PlainBoxClose{"ClickOnOk", Close::kClickOk},
+                                           PlainBoxClose{"Enter", Close::kEnter},
+                                           PlainBoxClose{"KeypadEnter", Close::kKeypadEnter},
+                                           PlainBoxClose{"Space", Close::kSpace},
+                                           PlainBoxClose{"Escape", Close::kEscape},
+                                           PlainBoxClose{"CloseRequest", Close::kCloseRequest}),
+                         ByName());
 
 }  // namespace
 }  // namespace ashveil::e2e

@@ -412,6 +412,68 @@ std::optional<std::string> XSession::ReadMessageBox(
   return text;
 }
 
+namespace {
+
+bool IsDark(std::uint32_t rgb) {
+  return (rgb >> 16 & 0xFF) < 64 && (rgb >> 8 & 0xFF) < 64 && (rgb & 0xFF) < 64;
+}
+
+}  // namespace
+
+std::optional<std::string> XSession::PlainBoxMessage(Window box) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* raw = nullptr;
+  if (XGetWindowProperty(display(), box, AtomOf("_ASHVEIL_MESSAGE"), 0, 1 << 20, False,
+                         AnyPropertyType, &type, &format, &count, &remaining,
+                         &raw) != Success ||
+      raw == nullptr) {
+    return std::nullopt;
+  }
+  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+  if (type != AtomOf("UTF8_STRING") || format != 8) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data.get()), count);
+}
+
+std::optional<ScreenRect> XSession::WaitForPlainBoxButton(Window box) {
+  std::optional<ScreenRect> button;
+  PollUntil([&] {
+    const ScreenRect area = InnerArea(box);
+    const std::optional<std::vector<std::uint32_t>> pixels =
+        ReadPixels(box, {0, 0, area.width, area.height});
+    if (!pixels) return false;
+    const auto dark = [&](int x, int y) {
+      return IsDark((*pixels)[static_cast<std::size_t>(y) * area.width + x]);
+    };
+    for (int bottom = area.height - 2; bottom > 0; --bottom) {
+      int left = -1, right = -1;
+      for (int x = 0; x < area.width; ++x) {
+        if (!dark(x, bottom)) continue;
+        if (left < 0) left = x;
+        right = x;
+      }
+      if (left < 0) continue;
+      // Only the lowest ink is looked at: it is the frame's bottom edge,
+      // or the box has not drawn its button (yet).
+      int top = bottom;
+      while (top > 0 && dark(left, top - 1)) --top;
+      bool framed = left > 0 && right < area.width - 1 && top > 0 && top < bottom;
+      for (int x = left; x <= right && framed; ++x) framed = dark(x, top);
+      for (int y = top; y <= bottom && framed; ++y) framed = dark(right, y);
+      if (framed) button = ScreenRect{left, top, right - left + 1, bottom - top + 1};
+      return framed;
+    }
+    return false;
+  });
+  return button;
+}
+
+bool XSession::HasInk(Window window, ScreenRect rect) {
+  const std::optional<std::vector<std::uint32_t>> pixels = ReadPixels(window, rect);
+  return pixels && std::any_of(pixels->begin(), pixels->end(), IsDark);
+}
+
 SelectionServer::SelectionServer(const char* selection, std::string text)
     : text_(std::move(text)) {
   display_ = XOpenDisplay(nullptr);

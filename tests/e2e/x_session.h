@@ -129,6 +129,21 @@ class XSession : public x11::XClient {
       Window box, const std::function<bool(const std::string&)>& whole,
       std::string* failure);
 
+  // The message of the launcher's plain message box `box`, the one drawn
+  // with Xlib alone where Qt has no platform to show its own with
+  // (app/qt/plain_x11_box.h): its property _ASHVEIL_MESSAGE, which must be
+  // a UTF8_STRING. Nothing when the box has no such property.
+  std::optional<std::string> PlainBoxMessage(Window box);
+
+  // The button of a plain message box: the lowest ink that `box` draws,
+  // which must be a dark frame clear of the window's edges, once the box
+  // has drawn one; relative to the window's inner area.
+  std::optional<ScreenRect> WaitForPlainBoxButton(Window box);
+
+  // Whether `rect` (relative to the window's inner area) holds a nearly
+  // black pixel.
+  bool HasInk(Window window, ScreenRect rect);
+
   // The number of the atom `name`, as client messages carry it.
   long AtomFor(const char* name) { return static_cast<long>(AtomOf(name)); }
 
