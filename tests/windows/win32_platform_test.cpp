@@ -16,6 +16,7 @@
 #include "app/form.h"
 #include "base/file_system.h"
 #include "base/runtime_error.h"
+#include "base/system_library_win32.h"
 #include "base/text_conversion.h"
 #include "launch/command_line.h"
 #include "launch/tool_command.h"
@@ -401,6 +402,41 @@ TEST_F(StartProcessTest, SplitterAgreesWithTheToolsCRuntime) {
               ExpectedFromShell("distr\\eduke32.exe", line))
         << "line: " << line;
   }
+}
+
+// --- Where DLLs come from ----------------------------------------------------
+
+// Once the search is limited, as the exe limits it first thing, a DLL named
+// without a path is looked for in the system folder alone: a planted copy
+// beside this program, which the same name found before, is found no more,
+// while the libraries of Windows still are.
+TEST(LibrarySearch, ABareNameIsLookedForInTheSystemFolderOnly) {
+  const std::wstring name = L"ashveil-planted-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+  const fs::path planted = PathFromEnvironment("ASHVEIL_TEST_EXE_DIR") / name;
+  fs::copy_file(PathFromEnvironment("ASHVEIL_PLANTED_LIBRARY"), planted,
+                fs::copy_options::overwrite_existing);
+  const HMODULE before = LoadLibraryW(name.c_str());
+  EXPECT_NE(before, nullptr) << "not found beside the program to begin with";
+  if (before != nullptr) FreeLibrary(before);
+
+  EXPECT_EQ(SearchLibrariesInSystemFolderOnly(), static_cast<DWORD>(ERROR_SUCCESS));
+  const HMODULE after = LoadLibraryW(name.c_str());
+  EXPECT_EQ(after, nullptr) << "found beside the program";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  if (after != nullptr) FreeLibrary(after);
+  EXPECT_NE(LoadLibraryW(L"version.dll"), nullptr);
+  fs::remove(planted);
+  fs::remove(planted.wstring() + L".loaded");
+}
+
+// What the launcher says and does should Windows refuse: the system's
+// words stand without their full stop inside the parentheses.
+TEST(LibrarySearch, ARefusalEndsTheLauncherWithAMessage) {
+  EXPECT_EQ(std::string(LibrarySearchError(ERROR_INVALID_PARAMETER).what()),
+            "Could not start the launcher: Windows would not limit where it loads its libraries "
+            "from to the system folder (" + SystemWords(ERROR_INVALID_PARAMETER, "") + ").\n\n"
+            "Windows' own files may be damaged: let Windows repair them (as administrator: "
+            "sfc /scannow), then try again.");
 }
 
 // --- The shell binding -------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "wine_test_support.h"
 
+#include <tlhelp32.h>
+
 #include "tests/stand_in/record.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,34 @@ fs::path BrowserRecordFolder() {
 }
 
 }  // namespace
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+fs::path SystemFolder() {
+  wchar_t folder[MAX_PATH];
+  GetSystemDirectoryW(folder, MAX_PATH);
+  return fs::path(folder);
+}
+
+std::wstring LoadedModulePath(DWORD process_id, const std::wstring& name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_id);
+  if (snapshot == INVALID_HANDLE_VALUE) return {};
+  std::wstring path;
+  MODULEENTRY32W module = {};
+  module.dwSize = sizeof module;
+  for (BOOL more = Module32FirstW(snapshot, &module); more;
+       more = Module32NextW(snapshot, &module)) {
+    if (Lower(module.szModule) == Lower(name)) {
+      path = module.szExePath;
+      break;
+    }
+  }
+  CloseHandle(snapshot);
+  return path;
+}
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();

@@ -65,6 +65,16 @@ void ClearBrowserRequests();
 std::vector<std::string> WaitForBrowserRequests(
     std::size_t count, std::chrono::seconds deadline = std::chrono::seconds(30));
 
+// `text` in lower case, for comparing file names as Windows does.
+std::wstring Lower(std::wstring text);
+
+// The system folder of the prefix (C:\windows\system32).
+fs::path SystemFolder();
+
+// The file a process holds a loaded DLL under; empty if it has not loaded
+// one of that name.
+std::wstring LoadedModulePath(DWORD process_id, const std::wstring& name);
+
 std::string Utf8(const std::wstring& wide);
 std::wstring Wide(const std::string& utf8);
 
