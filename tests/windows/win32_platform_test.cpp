@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "tests/split_cases.h"
 #include "tests/start_failure.h"
 #include "tests/named_cases.h"
+#include "tests/windows/start_process_fixture.h"
 #include "web/links.h"
 #include "web/open_site.h"
 #include "web/shell_binding.h"
@@ -109,63 +111,6 @@ TEST(ShellCodePage, IsTheActiveCodePage) {
 }
 
 // --- Starting a tool ---------------------------------------------------------
-
-// Starts tools for real, in a game folder of its own, with the stand-in
-// tool copied in as both tools.
-class StartProcessTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const fs::path stand_in = PathFromEnvironment("ASHVEIL_STAND_IN_TOOL");
-    fs::create_directory(game_.path() / "distr");
-    fs::copy_file(stand_in, game_.path() / "distr" / "eduke32.exe");
-    fs::copy_file(stand_in, game_.path() / "distr" / "mapster32.exe");
-    wchar_t saved[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, saved);
-    saved_cwd_ = saved;
-    SetCurrentDirectoryW(game_.path().c_str());
-    record_ = game_.path() / "record.txt";
-    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_RECORD", record_.c_str());
-  }
-  void TearDown() override {
-    SetCurrentDirectoryW(saved_cwd_.c_str());
-    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_RECORD", nullptr);
-    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_PROBE_HANDLE", nullptr);
-  }
-
-  // The start of `command_line`'s tool in the game folder, as a click
-  // makes it: the full path of the tool, the line as built, the folder.
-  ToolCommand StartOf(const std::string& command_line) const {
-    const std::string folder = Utf8(game_.path().wstring());
-    return {folder + "\\" + SplitCommandLine(command_line).front(),
-            command_line, folder, kNormalFocusWindowStyle, ""};
-  }
-
-  Record Start(const std::string& command_line) {
-    fs::remove(record_);
-    // Under heavy load Wine's process creation now and then fails with
-    // ERROR_INTERNAL_ERROR (seen once in a busy ctest -j run, in a loop of
-    // twenty starts): Wine's NtCreateUserProcess reports it when the new
-    // process ended before it finished starting, so no stand-in of that
-    // attempt runs or writes a record, and a second attempt cannot race a
-    // first one. That says nothing about the command line, so that one
-    // error is tried again, twice at most; any other failure fails the
-    // test at once.
-    const std::string internal_error = SystemErrorText(ERROR_INTERNAL_ERROR);
-    for (int attempt = 1;; ++attempt) {
-      try {
-        StartProcess(StartOf(command_line));
-        break;
-      } catch (const RuntimeError& error) {
-        if (error.why() != internal_error || attempt == 3) throw;
-      }
-    }
-    return WaitForRecord(record_);
-  }
-
-  TempFolder game_;
-  std::wstring saved_cwd_;
-  fs::path record_;
-};
 
 struct DefaultLineCase : NamedCase {
   const Tool* tool;
@@ -285,9 +230,18 @@ using StartFailureTest = CasesOf<StartProcessTest, StartFailureCase>;
 // start as a click makes it.
 TEST_P(StartFailureTest, NamesTheToolAndItsPathGivesTheReasonAndWhatToDo) {
   const StartFailureCase& c = GetParam();
-  const std::string folder = Utf8(game_.path().wstring());
+  // The game lies in the test's folder, or in one deep inside it.
+  fs::path game = game_.path();
+  if (c.tool == BrokenTool::kTooDeep) {
+    game = MakeFolderOfLength(game_.path(),
+                              kTooDeepPathLength - std::wstring(L"\\distr\\eduke32.exe").size());
+    CopyToLongPath(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"), game / "distr" / "eduke32.exe");
+  }
+  const std::string folder = Utf8(game.wstring());
   const std::string engine = folder + "\\distr\\eduke32.exe";
-  BreakTool(c.tool, game_.path() / "distr" / "eduke32.exe");
+  BreakTool(c.tool, game / "distr" / "eduke32.exe");
+  std::optional<HeldOpenFile> held;
+  if (c.tool == BrokenTool::kHeldOpen) held.emplace(game / "distr" / "eduke32.exe");
   const std::string message =
       StartFailure(BuildToolCommand(kGameEngine, folder, "\\", "-x"));
   EXPECT_EQ(message, FilledIn(c.windows_message, engine, SystemWords(c.windows_error, engine)));

@@ -40,6 +40,29 @@ class TempFolder {
   fs::path path_;
 };
 
+// Holds the file at `path` open as a program does that shares it with no
+// one (a virus scanner checking it, an unpacker writing it), for as long
+// as it lives.
+class HeldOpenFile {
+ public:
+  explicit HeldOpenFile(const fs::path& path);
+  ~HeldOpenFile();
+  HeldOpenFile(const HeldOpenFile&) = delete;
+  HeldOpenFile& operator=(const HeldOpenFile&) = delete;
+
+ private:
+  HANDLE file_;
+};
+
+// Makes a folder under `root` whose path is exactly `length` characters
+// long, however long that is, and returns it; TempFolder removes it with
+// the rest.
+fs::path MakeFolderOfLength(const fs::path& root, std::size_t length);
+
+// Copies the file `from` to `to`, a path that may be longer than MAX_PATH,
+// making the folder it goes into if need be.
+void CopyToLongPath(const fs::path& from, const fs::path& to);
+
 // The fields of a record of the stand-in tool, escapes undone.
 using Record = std::map<std::string, std::string>;
 
