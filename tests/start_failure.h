@@ -39,7 +39,15 @@ enum class BrokenTool {
   // part: Debian's wine and wine64 without wine32, as `apt install wine`
   // leaves it.
   kThirtyTwoBitWindowsProgram,
+  // Only on Windows, where the Windows tests set them up around the engine,
+  // which stays whole (tests/windows/wine_test_support.h):
+  kHeldOpen,          // Held open by another program that shares it with no one.
+  kTooDeep,           // In a game folder so deep that its path is kTooDeepPathLength long.
 };
+
+// The length of the engine's path in a game folder too deep for Windows to
+// start a program from, in UTF-16 code units.
+inline constexpr std::size_t kTooDeepPathLength = 300;
 
 struct StartFailureCase {
   const char* name;
@@ -63,6 +71,7 @@ inline void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.na
 // Windows' error numbers, spelt out: this header is read on both systems.
 inline constexpr unsigned long kWindowsFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
 inline constexpr unsigned long kWindowsInvalidHandle = 6;    // ERROR_INVALID_HANDLE
+inline constexpr unsigned long kWindowsSharingViolation = 32;  // ERROR_SHARING_VIOLATION
 inline constexpr unsigned long kWindowsBadExeFormat = 193;   // ERROR_BAD_EXE_FORMAT
 
 inline const std::vector<StartFailureCase>& StartFailureCases() {
@@ -146,6 +155,23 @@ inline const std::vector<StartFailureCase>& StartFailureCases() {
        "--add-architecture i386 && sudo apt update && sudo apt install wine32:i386). On "
        "Windows, install its 32-bit support, the WoW64 feature.",
        /*with_system_wine=*/true},
+      // A virus scanner checking the new engine, or an unpacker still
+      // writing it.
+      {"HeldOpenByAnotherProgram", BrokenTool::kHeldOpen,
+       0, nullptr,
+       kWindowsSharingViolation,
+       "Could not start the game engine \"{path}\": another program holds the file open "
+       "({system}).\n\n"
+       "Close the other program, or wait until it is done with the file (a virus scanner or an "
+       "unpacker can hold it for a while), then try again."},
+      // Detection finds the engine there; the launcher says why it cannot
+      // start it before Windows is asked.
+      {"GameFolderTooDeep", BrokenTool::kTooDeep,
+       0, nullptr,
+       0,
+       "Could not start the game engine \"{path}\": the path is too long for Windows to start a "
+       "program from (300 characters, at most 259).\n\n"
+       "Move the game to a folder with a shorter path, such as C:\\Games\\Ashveil."},
   };
   return cases;
 }
@@ -172,9 +198,11 @@ inline std::string ThirtyTwoBitWindowsProgram() {
   return bytes;
 }
 
-// Puts `tool` at `path`, in place of whatever lies there.
+// Puts `tool` at `path`, in place of whatever lies there; leaves the
+// engine at `path` as it is for the kinds the Windows tests set up.
 inline void BreakTool(BrokenTool tool, const std::filesystem::path& path) {
   namespace fs = std::filesystem;
+  if (tool == BrokenTool::kHeldOpen || tool == BrokenTool::kTooDeep) return;
   fs::remove_all(path);
   switch (tool) {
     case BrokenTool::kMissing:
@@ -206,6 +234,9 @@ inline void BreakTool(BrokenTool tool, const std::filesystem::path& path) {
       break;
     case BrokenTool::kThirtyTwoBitWindowsProgram:
       std::ofstream(path, std::ios::binary) << ThirtyTwoBitWindowsProgram();
+      break;
+    case BrokenTool::kHeldOpen:
+    case BrokenTool::kTooDeep:
       break;
   }
 }

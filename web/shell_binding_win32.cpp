@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/runtime_error.h"
+#include "base/system_library_win32.h"
 #include "base/text_conversion.h"
 #include "web/open_site.h"
 
@@ -13,11 +14,6 @@ static_assert(kShellShowNormal == SW_SHOWNORMAL,
               "show command 1 is SW_SHOWNORMAL");
 
 namespace {
-
-// shell32.dll is part of Windows itself.
-constexpr char kRepairWindows[] =
-    "Windows' own files may be damaged: let Windows repair them (as administrator: "
-    "sfc /scannow), then try again.";
 
 // The 8-bit shell function as shell32.dll exports it.
 using ShellExecuteAFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR,
@@ -30,8 +26,9 @@ ShellExecuteFunction BindShellExecute() {
   // then starts even where shell32.dll or its ShellExecuteA is missing,
   // and the player learns of it only when asking for a web page. The
   // library stays loaded for the rest of the run, so the address stays
-  // good for as long as the binding is kept.
-  HMODULE shell = LoadLibraryA("shell32.dll");
+  // good for as long as the binding is kept. shell32.dll is part of
+  // Windows itself, so it is taken from the system folder only.
+  HMODULE shell = LoadFromSystemFolder(L"shell32.dll");
   if (shell == nullptr) {
     throw RuntimeError("Could not open the web page",
                        "Windows' shell library \"shell32.dll\" could not be loaded (" +

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "app/win32/system_library.h"
+#include "base/system_library_win32.h"
 
 namespace ashveil {
 

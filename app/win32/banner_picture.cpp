@@ -7,6 +7,7 @@
 
 #include "app/banner.h"
 #include "app/form.h"
+#include "base/system_library_win32.h"
 
 namespace ashveil {
 
@@ -30,9 +31,9 @@ constexpr GUID kImagingFactory = {
 constexpr GUID kBlueGreenRedUnused = {
     0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0e}};
 
-// COM, loaded by name the first time a render is decoded; the window's
-// thread joins an apartment then and stays in it until the end, as the
-// accessibility code has it (accessible_control.cpp).
+// COM, loaded from the system folder the first time a render is decoded;
+// the window's thread joins an apartment then and stays in it until the
+// end, as the accessibility code has it (accessible_control.cpp).
 struct ComLibrary {
   using Initialize = HRESULT(WINAPI*)(void*, DWORD);
   using CreateInstance = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
@@ -47,7 +48,7 @@ struct ComLibrary {
  private:
   static ComLibrary Load() {
     ComLibrary library;
-    const HMODULE ole = LoadLibraryW(L"ole32.dll");
+    const HMODULE ole = LoadFromSystemFolder(L"ole32.dll");
     if (ole == nullptr) return library;
     if (const auto initialize = reinterpret_cast<Initialize>(
             reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")))) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/win32/system_library.h"
+#include "base/system_library_win32.h"
 
 namespace ashveil {
 

@@ -8,7 +8,6 @@
 // same holds for the accessibility library a screen reader makes the
 // launcher load, so a copy named oleacc.dll lies beside it too.
 #include <windows.h>
-#include <tlhelp32.h>
 #include <xinput.h>
 
 #include <gtest/gtest.h>
@@ -39,36 +38,6 @@ bool WaitFor(const std::function<bool()>& done,
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
-}
-
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
-  return text;
-}
-
-fs::path SystemFolder() {
-  wchar_t folder[MAX_PATH];
-  GetSystemDirectoryW(folder, MAX_PATH);
-  return fs::path(folder);
-}
-
-// The file a process holds a loaded DLL under; empty if it has not loaded
-// one of that name.
-std::wstring LoadedModulePath(DWORD process_id, const std::wstring& name) {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_id);
-  if (snapshot == INVALID_HANDLE_VALUE) return {};
-  std::wstring path;
-  MODULEENTRY32W module = {};
-  module.dwSize = sizeof module;
-  for (BOOL more = Module32FirstW(snapshot, &module); more;
-       more = Module32NextW(snapshot, &module)) {
-    if (Lower(module.szModule) == Lower(name)) {
-      path = module.szExePath;
-      break;
-    }
-  }
-  CloseHandle(snapshot);
-  return path;
 }
 
 // The shared memory the stand-in reads, made before the launcher starts.

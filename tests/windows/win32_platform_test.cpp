@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/form.h"
 #include "base/file_system.h"
 #include "base/runtime_error.h"
+#include "base/system_library_win32.h"
 #include "base/text_conversion.h"
 #include "launch/command_line.h"
 #include "launch/tool_command.h"
@@ -23,6 +25,7 @@
 #include "tests/split_cases.h"
 #include "tests/start_failure.h"
 #include "tests/named_cases.h"
+#include "tests/windows/start_process_fixture.h"
 #include "web/links.h"
 #include "web/open_site.h"
 #include "web/shell_binding.h"
@@ -108,63 +111,6 @@ TEST(ShellCodePage, IsTheActiveCodePage) {
 }
 
 // --- Starting a tool ---------------------------------------------------------
-
-// Starts tools for real, in a game folder of its own, with the stand-in
-// tool copied in as both tools.
-class StartProcessTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const fs::path stand_in = PathFromEnvironment("ASHVEIL_STAND_IN_TOOL");
-    fs::create_directory(game_.path() / "distr");
-    fs::copy_file(stand_in, game_.path() / "distr" / "eduke32.exe");
-    fs::copy_file(stand_in, game_.path() / "distr" / "mapster32.exe");
-    wchar_t saved[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, saved);
-    saved_cwd_ = saved;
-    SetCurrentDirectoryW(game_.path().c_str());
-    record_ = game_.path() / "record.txt";
-    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_RECORD", record_.c_str());
-  }
-  void TearDown() override {
-    SetCurrentDirectoryW(saved_cwd_.c_str());
-    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_RECORD", nullptr);
-    SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_PROBE_HANDLE", nullptr);
-  }
-
-  // The start of `command_line`'s tool in the game folder, as a click
-  // makes it: the full path of the tool, the line as built, the folder.
-  ToolCommand StartOf(const std::string& command_line) const {
-    const std::string folder = Utf8(game_.path().wstring());
-    return {folder + "\\" + SplitCommandLine(command_line).front(),
-            command_line, folder, kNormalFocusWindowStyle, ""};
-  }
-
-  Record Start(const std::string& command_line) {
-    fs::remove(record_);
-    // Under heavy load Wine's process creation now and then fails with
-    // ERROR_INTERNAL_ERROR (seen once in a busy ctest -j run, in a loop of
-    // twenty starts): Wine's NtCreateUserProcess reports it when the new
-    // process ended before it finished starting, so no stand-in of that
-    // attempt runs or writes a record, and a second attempt cannot race a
-    // first one. That says nothing about the command line, so that one
-    // error is tried again, twice at most; any other failure fails the
-    // test at once.
-    const std::string internal_error = SystemErrorText(ERROR_INTERNAL_ERROR);
-    for (int attempt = 1;; ++attempt) {
-      try {
-        StartProcess(StartOf(command_line));
-        break;
-      } catch (const RuntimeError& error) {
-        if (error.why() != internal_error || attempt == 3) throw;
-      }
-    }
-    return WaitForRecord(record_);
-  }
-
-  TempFolder game_;
-  std::wstring saved_cwd_;
-  fs::path record_;
-};
 
 struct DefaultLineCase : NamedCase {
   const Tool* tool;
@@ -284,9 +230,18 @@ using StartFailureTest = CasesOf<StartProcessTest, StartFailureCase>;
 // start as a click makes it.
 TEST_P(StartFailureTest, NamesTheToolAndItsPathGivesTheReasonAndWhatToDo) {
   const StartFailureCase& c = GetParam();
-  const std::string folder = Utf8(game_.path().wstring());
+  // The game lies in the test's folder, or in one deep inside it.
+  fs::path game = game_.path();
+  if (c.tool == BrokenTool::kTooDeep) {
+    game = MakeFolderOfLength(game_.path(),
+                              kTooDeepPathLength - std::wstring(L"\\distr\\eduke32.exe").size());
+    CopyToLongPath(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"), game / "distr" / "eduke32.exe");
+  }
+  const std::string folder = Utf8(game.wstring());
   const std::string engine = folder + "\\distr\\eduke32.exe";
-  BreakTool(c.tool, game_.path() / "distr" / "eduke32.exe");
+  BreakTool(c.tool, game / "distr" / "eduke32.exe");
+  std::optional<HeldOpenFile> held;
+  if (c.tool == BrokenTool::kHeldOpen) held.emplace(game / "distr" / "eduke32.exe");
   const std::string message =
       StartFailure(BuildToolCommand(kGameEngine, folder, "\\", "-x"));
   EXPECT_EQ(message, FilledIn(c.windows_message, engine, SystemWords(c.windows_error, engine)));
@@ -401,6 +356,41 @@ TEST_F(StartProcessTest, SplitterAgreesWithTheToolsCRuntime) {
               ExpectedFromShell("distr\\eduke32.exe", line))
         << "line: " << line;
   }
+}
+
+// --- Where DLLs come from ----------------------------------------------------
+
+// Once the search is limited, as the exe limits it first thing, a DLL named
+// without a path is looked for in the system folder alone: a planted copy
+// beside this program, which the same name found before, is found no more,
+// while the libraries of Windows still are.
+TEST(LibrarySearch, ABareNameIsLookedForInTheSystemFolderOnly) {
+  const std::wstring name = L"ashveil-planted-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+  const fs::path planted = PathFromEnvironment("ASHVEIL_TEST_EXE_DIR") / name;
+  fs::copy_file(PathFromEnvironment("ASHVEIL_PLANTED_LIBRARY"), planted,
+                fs::copy_options::overwrite_existing);
+  const HMODULE before = LoadLibraryW(name.c_str());
+  EXPECT_NE(before, nullptr) << "not found beside the program to begin with";
+  if (before != nullptr) FreeLibrary(before);
+
+  EXPECT_EQ(SearchLibrariesInSystemFolderOnly(), static_cast<DWORD>(ERROR_SUCCESS));
+  const HMODULE after = LoadLibraryW(name.c_str());
+  EXPECT_EQ(after, nullptr) << "found beside the program";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  if (after != nullptr) FreeLibrary(after);
+  EXPECT_NE(LoadLibraryW(L"version.dll"), nullptr);
+  fs::remove(planted);
+  fs::remove(planted.wstring() + L".loaded");
+}
+
+// What the launcher says and does should Windows refuse: the system's
+// words stand without their full stop inside the parentheses.
+TEST(LibrarySearch, ARefusalEndsTheLauncherWithAMessage) {
+  EXPECT_EQ(std::string(LibrarySearchError(ERROR_INVALID_PARAMETER).what()),
+            "Could not start the launcher: Windows would not limit where it loads its libraries "
+            "from to the system folder (" + SystemWords(ERROR_INVALID_PARAMETER, "") + ").\n\n"
+            "Windows' own files may be damaged: let Windows repair them (as administrator: "
+            "sfc /scannow), then try again.");
 }
 
 // --- The shell binding -------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,9 @@ TEST_P(BrokenEngine, TheClickShowsTheMessageOfTheTableThenTheEnd) {
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);
   BreakTool(c.tool, game.tool(kGameEngine));
+  // This test's process is the other program.
+  std::optional<HeldOpenFile> held;
+  if (c.tool == BrokenTool::kHeldOpen) held.emplace(game.tool(kGameEngine));
   ClickWithMouse(control(ControlId::kCommand1));
   HWND box = launcher_->WaitForMessageBox();
   ASSERT_NE(box, nullptr);
@@ -227,10 +231,20 @@ TEST_P(BrokenEngine, TheClickShowsTheMessageOfTheTableThenTheEnd) {
   EXPECT_FALSE(RecordExists());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenEngine,
-    testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::windows_message)),
-    ByName());
+// The table's Windows cases but the game folder too deep for Windows:
+// Wine does not start the launcher itself from a folder that deep (its
+// CreateProcessW answers "file not found" for a program path over 259
+// characters), so that case is left to the platform test.
+std::vector<StartFailureCase> CasesOfALauncherInTheGameFolder() {
+  std::vector<StartFailureCase> cases;
+  for (const StartFailureCase& c : StartFailureCasesWith(&StartFailureCase::windows_message)) {
+    if (c.tool != BrokenTool::kTooDeep) cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenEngine,
+                         testing::ValuesIn(CasesOfALauncherInTheGameFolder()), ByName());
 
 // --- The link buttons ----------------------------------------------------------
 

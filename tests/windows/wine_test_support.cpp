@@ -1,5 +1,7 @@
 #include "wine_test_support.h"
 
+#include <tlhelp32.h>
+
 #include "tests/stand_in/record.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,64 @@ fs::path BrowserRecordFolder() {
   return PathFromEnvironment("ASHVEIL_BROWSER_RECORD_DIR");
 }
 
+// `path` in the form that the file functions take beyond MAX_PATH.
+std::wstring Unlimited(const fs::path& path) { return L"\\\\?\\" + path.wstring(); }
+
+// Removes the folder `unlimited` (a path in that form) and all it holds,
+// as far as it can. std::filesystem's remove_all stops at a folder deeper
+// than MAX_PATH (MakeFolderOfLength), even in that form.
+void RemoveTree(const std::wstring& unlimited) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW((unlimited + L"\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = unlimited + L"\\" + name;
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+          (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        RemoveTree(path);
+      } else if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RemoveDirectoryW(path.c_str());
+      } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryW(unlimited.c_str());
+}
+
 }  // namespace
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+fs::path SystemFolder() {
+  wchar_t folder[MAX_PATH];
+  GetSystemDirectoryW(folder, MAX_PATH);
+  return fs::path(folder);
+}
+
+std::wstring LoadedModulePath(DWORD process_id, const std::wstring& name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_id);
+  if (snapshot == INVALID_HANDLE_VALUE) return {};
+  std::wstring path;
+  MODULEENTRY32W module = {};
+  module.dwSize = sizeof module;
+  for (BOOL more = Module32FirstW(snapshot, &module); more;
+       more = Module32NextW(snapshot, &module)) {
+    if (Lower(module.szModule) == Lower(name)) {
+      path = module.szExePath;
+      break;
+    }
+  }
+  CloseHandle(snapshot);
+  return path;
+}
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
@@ -72,9 +131,41 @@ TempFolder::TempFolder() {
   fs::create_directories(path_);
 }
 
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+TempFolder::~TempFolder() { RemoveTree(Unlimited(path_)); }
+
+HeldOpenFile::HeldOpenFile(const fs::path& path)
+    : file_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, /*dwShareMode=*/0, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+  EXPECT_NE(file_, INVALID_HANDLE_VALUE) << "could not hold " << Utf8(path.wstring()) << ": "
+                                         << SystemText(GetLastError());
+}
+
+HeldOpenFile::~HeldOpenFile() {
+  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+}
+
+fs::path MakeFolderOfLength(const fs::path& root, std::size_t length) {
+  std::wstring folder = root.wstring();
+  EXPECT_LT(folder.size() + 1, length) << "the root is too long already";
+  while (folder.size() + 1 < length) {
+    // A backslash and a name of at most 100 characters, far below a name's
+    // limit of 255, each time; never leaving one character over, which no
+    // name could fill.
+    const std::size_t left = length - folder.size();
+    const std::size_t name = left <= 101 ? left - 1 : (left == 102 ? 99 : 100);
+    folder += L"\\" + std::wstring(name, L'd');
+    EXPECT_TRUE(CreateDirectoryW(Unlimited(folder).c_str(), nullptr))
+        << "could not make a folder of " << folder.size() << " characters: "
+        << SystemText(GetLastError());
+  }
+  EXPECT_EQ(folder.size(), length);
+  return fs::path(folder);
+}
+
+void CopyToLongPath(const fs::path& from, const fs::path& to) {
+  CreateDirectoryW(Unlimited(to.parent_path()).c_str(), nullptr);
+  EXPECT_TRUE(CopyFileW(from.c_str(), Unlimited(to).c_str(), TRUE))
+      << "could not copy to " << Utf8(to.wstring()) << ": " << SystemText(GetLastError());
 }
 
 Record WaitForRecord(const fs::path& path, std::chrono::seconds deadline) {

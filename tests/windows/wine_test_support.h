@@ -40,6 +40,29 @@ class TempFolder {
   fs::path path_;
 };
 
+// Holds the file at `path` open as a program does that shares it with no
+// one (a virus scanner checking it, an unpacker writing it), for as long
+// as it lives.
+class HeldOpenFile {
+ public:
+  explicit HeldOpenFile(const fs::path& path);
+  ~HeldOpenFile();
+  HeldOpenFile(const HeldOpenFile&) = delete;
+  HeldOpenFile& operator=(const HeldOpenFile&) = delete;
+
+ private:
+  HANDLE file_;
+};
+
+// Makes a folder under `root` whose path is exactly `length` characters
+// long, however long that is, and returns it; TempFolder removes it with
+// the rest.
+fs::path MakeFolderOfLength(const fs::path& root, std::size_t length);
+
+// Copies the file `from` to `to`, a path that may be longer than MAX_PATH,
+// making the folder it goes into if need be.
+void CopyToLongPath(const fs::path& from, const fs::path& to);
+
 // The fields of a record of the stand-in tool, escapes undone.
 using Record = std::map<std::string, std::string>;
 
@@ -64,6 +87,16 @@ void ClearBrowserRequests();
 // Waits until `count` requests have arrived; returns them.
 std::vector<std::string> WaitForBrowserRequests(
     std::size_t count, std::chrono::seconds deadline = std::chrono::seconds(30));
+
+// `text` in lower case, for comparing file names as Windows does.
+std::wstring Lower(std::wstring text);
+
+// The system folder of the prefix (C:\windows\system32).
+fs::path SystemFolder();
+
+// The file a process holds a loaded DLL under; empty if it has not loaded
+// one of that name.
+std::wstring LoadedModulePath(DWORD process_id, const std::wstring& name);
 
 std::string Utf8(const std::wstring& wide);
 std::wstring Wide(const std::string& utf8);
