@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/file_system.h"
 #include "base/runtime_error.h"
 #include "base/system_library_win32.h"
 #include "base/text_conversion.h"
@@ -153,16 +154,7 @@ std::wstring ParametersOf(const std::wstring& line) {
 // system without a 32-bit system folder (GetSystemWow64DirectoryW fails
 // with ERROR_CALL_NOT_IMPLEMENTED) is 32-bit itself and runs it.
 void RefuseAThirtyTwoBitProgramWithoutWow64(const ToolCommand& command) {
-  const HANDLE file =
-      CreateFileW(ToWide(command.program).c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  std::string start(kPeHeaderReadSize, '\0');
-  DWORD read = 0;
-  const BOOL got = ReadFile(file, start.data(), static_cast<DWORD>(start.size()), &read, nullptr);
-  CloseHandle(file);
-  if (!got || ReadPeMachine(start.substr(0, read)) != PeMachine::kI386) return;
+  if (ReadPeMachine(FileStart(command.program, kPeHeaderReadSize)) != PeMachine::kI386) return;
   wchar_t folder[MAX_PATH];
   const UINT length = GetSystemWow64DirectoryW(folder, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
