@@ -15,8 +15,8 @@ set(exec "${PREFIX}/${EXEC}")
 set(game_dir "${PREFIX}/${GAME_DIR}")
 
 # A '%' in Exec is a field code: GLib drops one it does not know and runs
-# another path, and neither GLib nor KIO reads the specification's '%%' as
-# a '%'. No escape carries one, so a prefix that holds it gets no entry; the
+# another path, and neither GLib nor KIO reads the '%%' of the Desktop
+# Entry Specification as a '%'. No escape carries one, so a prefix that holds it gets no entry; the
 # install stops rather than leave a menu entry that starts nothing. Control
 # characters have no place in a desktop entry's values either.
 set(controls "")
