@@ -3,8 +3,8 @@
 # the prefix).
 #   cmake -DTEMPLATE=org.ashveil.Launcher.desktop.in -DOUTPUT=FILE -DPREFIX=DIR
 #         -DEXEC=bin/ashveil-launcher -DGAME_DIR=lib/ashveil -P packaging/desktop_entry.cmake
-# Exec's argument is quoted and escaped as the Desktop Entry Specification
-# says, and Path gets the escapes of a string value, so that a prefix with
+# Exec's argument is quoted and escaped as freedesktop.org's desktop entry
+# format asks, and Path gets the escapes of a string value, so that a prefix with
 # blanks, quotes, '$', '`' or '\' starts the launcher from the menu.
 foreach(variable TEMPLATE OUTPUT PREFIX EXEC GAME_DIR)
   if(NOT DEFINED ${variable})
@@ -15,8 +15,8 @@ set(exec "${PREFIX}/${EXEC}")
 set(game_dir "${PREFIX}/${GAME_DIR}")
 
 # A '%' in Exec is a field code: GLib drops one it does not know and runs
-# another path, and neither GLib nor KIO reads the '%%' of the Desktop
-# Entry Specification as a '%'. No escape carries one, so a prefix that holds it gets no entry; the
+# another path, and neither GLib nor KIO reads the format's own '%%' as a
+# '%'. No escape carries one, so a prefix that holds it gets no entry; the
 # install stops rather than leave a menu entry that starts nothing. Control
 # characters have no place in a desktop entry's values either.
 set(controls "")

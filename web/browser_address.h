@@ -6,8 +6,8 @@
 
 namespace ashveil {
 
-// `address` as a browser reads it. For http and https, which the URL
-// Standard (url.spec.whatwg.org) counts among the "special" schemes, a
+// `address` as a browser reads it. For http and https, which WHATWG's
+// URL Standard counts among the "special" schemes, a
 // browser reads every "\" before the query or the fragment as "/": the
 // stored website address "http:\\host" is "http://host" to it. That one
 // conversion is made, and nothing else: every other address, and the query
