@@ -18,20 +18,18 @@ namespace {
 // instead of a program.
 std::string WhyUnusable(const Tool& tool, const ProbeResult& found, const std::string& folder,
                         std::string_view separator) {
-  const std::string file = folder.empty()
-                               ? ToolRelativePath(tool, separator) + " beside the launcher"
-                               : std::string(tool.file_name) + " in " + folder;
+  const std::string name =
+      folder.empty() ? ToolRelativePath(tool, separator) : std::string(tool.file_name);
+  const std::string place = folder.empty() ? "beside the launcher" : "in " + folder;
   switch (found.answer) {
     case Probe::kFolder:
-      return file + " is a folder, not a program";
+      return name + " " + place + " is a folder, not a program";
     case Probe::kBrokenLink:
-      return file + " is a link to " + found.missing_target + ", which is not there";
+      return name + " " + place + " is a link to " + found.missing_target +
+             ", which is not there";
     default:
-      break;
+      return name + " was not found " + place;
   }
-  return folder.empty()
-             ? ToolRelativePath(tool, separator) + " was not found beside the launcher"
-             : std::string(tool.file_name) + " was not found in " + folder;
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
 
@@ -40,11 +38,9 @@ inline DWORD SearchLibrariesInSystemFolderOnly() {
 // refusal means a broken system, and running on would leave the game
 // folder's DLLs open to every load.
 inline RuntimeError LibrarySearchError(DWORD error) {
-  std::string system = SystemErrorText(error);
-  while (!system.empty() && (system.back() == '.' || system.back() == ' ')) system.pop_back();
   return RuntimeError("Could not start the launcher",
                       "Windows would not limit where it loads its libraries from to the system "
-                      "folder (" + system + ")",
+                      "folder " + SystemErrorInParentheses(error),
                       kRepairWindows);
 }
 

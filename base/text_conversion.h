@@ -24,6 +24,10 @@ std::string ToActiveCodePage(std::wstring_view wide);
 // error is about; no placeholder is ever left for the player to read.
 std::string SystemErrorText(unsigned long error_code, std::string_view insert = {});
 
+// The same words as they stand inside a sentence of the launcher's own,
+// in parentheses: "(Access denied)", without the full stop that ends them.
+std::string SystemErrorInParentheses(unsigned long error_code, std::string_view insert = {});
+
 }  // namespace ashveil
 
 #endif  // ASHVEIL_BASE_TEXT_CONVERSION_H_

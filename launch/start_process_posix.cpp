@@ -1,7 +1,5 @@
 #include "launch/tool_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -62,8 +60,7 @@ Explanation Explain(int error, bool windows_program, const std::string& path) {
   const std::string restore(kRestoreTheGamesFiles);
   switch (error) {
     case EACCES: {
-      struct stat info;
-      if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      if (ProbeFile(path).answer == Probe::kFolder) {
         return {"it is a folder, not a program (" + system + ")", restore};
       }
       // Before the executable bit: on such a mount access(X_OK) fails

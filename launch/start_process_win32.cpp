@@ -48,13 +48,6 @@ constexpr char kCloseTheOtherProgram[] =
 constexpr char kMoveTheGame[] =
     "Move the game to a folder with a shorter path, such as C:\\Games\\Ashveil.";
 
-// The system's words as they stand inside parentheses: without the full
-// stop that ends them.
-std::string InParentheses(std::string text) {
-  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
-  return "(" + text + ")";
-}
-
 // The file's name at the end of `path`, as Explorer shows it.
 std::string FileName(const std::string& path) {
   const std::size_t separator = path.find_last_of("\\/");
@@ -62,10 +55,9 @@ std::string FileName(const std::string& path) {
 }
 
 Explanation Explain(DWORD error, const std::string& path) {
-  const std::string system = InParentheses(SystemErrorText(error, path));
+  const std::string system = SystemErrorInParentheses(error, path);
   const std::string restore(kRestoreTheGamesFiles);
-  const DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (ProbeFile(path).answer == Probe::kFolder) {
     return {"it is a folder, not a program " + system, restore};
   }
   switch (error) {

@@ -6,12 +6,12 @@
 
 namespace ashveil {
 
-// `address` as a browser reads it. For http and https, which WHATWG's
-// URL Standard counts among the "special" schemes, a
-// browser reads every "\" before the query or the fragment as "/": the
-// stored website address "http:\\host" is "http://host" to it. That one
-// conversion is made, and nothing else: every other address, and the query
-// and the fragment, come back byte for byte.
+// `address` as a browser reads it. For http and https, which WHATWG's URL
+// Standard counts among the "special" schemes, a browser reads every "\"
+// before the query or the fragment as "/": the stored website address
+// "http:\\host" is "http://host" to it. That one conversion is made, and
+// nothing else: every other address, and the query and the fragment, come
+// back byte for byte.
 //
 // Desktop openers differ where Windows' shell does not: xdg-open hands the
 // address on unchanged on most desktops, but on KDE Plasma kde-open5 reads
