@@ -10,6 +10,9 @@
 #   make release  write the Linux tarball and the Windows zip into build/release
 #   make check-fresh  run each of make run, make test and make release in a
 #                 fresh Debian 12 root, and the tarball in bare Debian 12 and 13
+#   make format   format our C++ files with clang-format (.clang-format)
+#   make check-format  say which of them `make format` would change, and fail
+#                 if there are any
 # Each target installs the Debian packages it needs first, and no more: a
 # target's configure step finds everything it asks for, or stops.
 
@@ -148,6 +151,25 @@ release: deps-release
 	cd $(LINUX_DIR) && cpack
 	cp $(LINUX_DIR)/packaging/org.ashveil.Launcher-*.png $(RELEASE_DIR)/
 	tests/packaging/reproducible-build $(RELEASE_DIR) $(RELEASE_SETTINGS) $(JOBS)
+
+# The C++ files we write, in the style of .clang-format. The generated
+# header in assets/ is left as the generator writes it. clang-format is
+# Debian 12's (14): another version may break a line elsewhere.
+FORMAT_FILES := git ls-files -z '*.cpp' '*.h' ':(exclude)assets/'
+.PHONY: format check-format deps-format
+deps-format:
+	@scripts/install-deps.sh format
+format: deps-format
+	$(FORMAT_FILES) | xargs -0 clang-format -i
+check-format: deps-format
+	@out=$$($(FORMAT_FILES) | xargs -0 clang-format --dry-run -Werror 2>&1) && \
+	  { echo "check-format: every C++ file is formatted."; exit 0; }; \
+	  echo "$$out"; \
+	  found=$$(echo "$$out" | grep -a 'Wclang-format-violations'); \
+	  [ -n "$$found" ] || exit 1; \
+	  files=$$(echo "$$found" | cut -d: -f1 | sort -u | wc -l); \
+	  echo "check-format: $$(echo "$$found" | wc -l) places in $$files files are not formatted; make format formats them."; \
+	  exit 1
 
 # Each of the README's commands in a bare Debian 12 root of its own that
 # starts with nothing but make, and the Linux tarball in bare Debian 12 and

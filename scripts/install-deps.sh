@@ -35,6 +35,8 @@ packages_for() {
     # its programs are measured on (tests/support/with-display).
     bench)   echo libx11-dev libxtst-dev libxext-dev libxdamage-dev dbus-daemon xvfb openbox xdotool x11-utils ;;
     fuzz)    echo cmake make clang libclang-rt-14-dev ;;
+    # make format and make check-format.
+    format)  echo clang-format git ;;
     *) echo "install-deps: unknown group '$1'" >&2; exit 2 ;;
   esac
 }
