@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/qt/accessible_application.h"
 #include "app/qt/bundled_plugins.h"
 #include "app/qt/controller_focus.h"
 #include "app/qt/launcher_window.h"
