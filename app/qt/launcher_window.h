@@ -55,7 +55,8 @@ class LauncherWindow : public QWidget, public FormView {
 
 // The message box of a run-time error, titled like the window: the
 // window's own (ShowRunTimeError) over it, and, with no parent, the one
-// that a start whose toolkit failed shows (see app/qt/start_up.h).
+// that a start whose toolkit failed shows (see
+// app/qt/toolkit_start_watch.h).
 void ShowRunTimeErrorBox(const std::string& text, QWidget* parent);
 
 }  // namespace ashveil
