@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include <optional>
+
 #include "app/form.h"
 #include "app/qt/focus_ring.h"
 #include "app/qt/to_qt.h"
@@ -11,20 +13,16 @@ namespace ashveil {
 
 namespace {
 
-// `option` as the style option of its part, when it is the launcher's to
-// mark (`ours`) and has the focus; nothing for every other part, which the
-// style draws as it would.
+// `option` as the style option of its part without the focus, and so as
+// the style draws it without its own mark of it, when the part is the
+// launcher's to mark (`ours`) and has the focus; nothing for every other
+// part, which the style draws as it would.
 template <typename Option>
-const Option* Focused(bool ours, const QStyleOption* option) {
-  if (!ours || !(option->state & QStyle::State_HasFocus)) return nullptr;
-  return qstyleoption_cast<const Option*>(option);
-}
-
-// The part as the style draws it without the focus, and so without its
-// own mark of it.
-template <typename Option>
-Option Unfocused(const Option& option) {
-  Option unfocused = option;
+std::optional<Option> Unfocused(bool ours, const QStyleOption* option) {
+  if (!ours || !(option->state & QStyle::State_HasFocus)) return std::nullopt;
+  const auto* part = qstyleoption_cast<const Option*>(option);
+  if (part == nullptr) return std::nullopt;
+  Option unfocused = *part;
   unfocused.state &= ~QStyle::State_HasFocus;
   return unfocused;
 }
@@ -33,17 +31,17 @@ Option Unfocused(const Option& option) {
 
 void FocusMarkStyle::drawControl(ControlElement element, const QStyleOption* option,
                                  QPainter* painter, const QWidget* widget) const {
-  const auto* button = Focused<QStyleOptionButton>(element == CE_PushButton, option);
-  if (button == nullptr) {
+  std::optional<QStyleOptionButton> button =
+      Unfocused<QStyleOptionButton>(element == CE_PushButton, option);
+  if (!button) {
     QProxyStyle::drawControl(element, option, painter, widget);
     return;
   }
   // Qt makes a button that has the focus its window's default button
   // for as long as it has it, and the style draws it so; the launcher
   // has no default button, and the focus has a mark of its own.
-  QStyleOptionButton unfocused = Unfocused(*button);
-  unfocused.features &= ~QStyleOptionButton::DefaultButton;
-  QProxyStyle::drawControl(element, &unfocused, painter, widget);
+  button->features &= ~QStyleOptionButton::DefaultButton;
+  QProxyStyle::drawControl(element, &*button, painter, widget);
   // A button shows where the focus is once the keyboard has moved it, as
   // the styles have it.
   if (option->state & State_KeyboardFocusChange) {
@@ -53,13 +51,13 @@ void FocusMarkStyle::drawControl(ControlElement element, const QStyleOption* opt
 
 void FocusMarkStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                    QPainter* painter, const QWidget* widget) const {
-  const auto* frame = Focused<QStyleOptionFrame>(element == PE_PanelLineEdit, option);
-  if (frame == nullptr) {
+  const std::optional<QStyleOptionFrame> frame =
+      Unfocused<QStyleOptionFrame>(element == PE_PanelLineEdit, option);
+  if (!frame) {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     return;
   }
-  const QStyleOptionFrame unfocused = Unfocused(*frame);
-  QProxyStyle::drawPrimitive(element, &unfocused, painter, widget);
+  QProxyStyle::drawPrimitive(element, &*frame, painter, widget);
   // The line shows it has the focus however it got it, as the styles
   // have it.
   DrawFocusRing(*painter, option->rect, ToQt(kFocusRingDark));
