@@ -71,7 +71,7 @@ ControllerStep ControllerNavigator::Update(const ControllerButtons& buttons,
                (buttons.south && !buttons_.south);
   step.south_pressed = buttons.south && !buttons_.south;
   // Only the end of a press the window saw starting: one that began
-  // before Adopt ends as silently as it began.
+  // before StartFromHeldButtons ends as silently as it began.
   step.south_released = !buttons.south && buttons_.south && south_pressed_;
   south_pressed_ = buttons.south && (south_pressed_ || step.south_pressed);
   buttons_ = buttons;
@@ -96,7 +96,7 @@ ControllerStep ControllerNavigator::Update(const ControllerButtons& buttons,
   return step;
 }
 
-bool ControllerNavigator::Adopt(const ControllerButtons& buttons) {
+bool ControllerNavigator::StartFromHeldButtons(const ControllerButtons& buttons) {
   const bool cut_short = south_pressed_;
   buttons_ = buttons;
   south_pressed_ = false;

@@ -95,7 +95,7 @@ class ControllerNavigator {
   // nothing, not even when it comes up, until it is pressed anew. True
   // when that cuts short a press of the south button that was a step: the
   // window lets the pressed button up without a click.
-  bool Adopt(const ControllerButtons& buttons);
+  bool StartFromHeldButtons(const ControllerButtons& buttons);
 
   // When the held direction moves the focus again, if one is held.
   std::optional<std::chrono::milliseconds> NextRepeat() const {

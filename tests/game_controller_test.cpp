@@ -127,15 +127,15 @@ TEST(ControllerButtons, TwoControllersReadAsOne) {
 }
 
 // One reading of the controllers: when, what is held, whether the window
-// takes it as it stands (Adopt), what the window does ("cut short" for an
-// Adopt that ends a press), and when the held direction moves next (-1: it
-// does not).
+// takes it as it stands (StartFromHeldButtons), what the window does ("cut
+// short" for a start from held buttons that ends a press), and when the
+// held direction moves next (-1: it does not).
 struct Reading {
   int at;
   const char* held;
   const char* step;
   int next_repeat;
-  bool adopt = false;
+  bool start_from_held = false;
 };
 
 struct TimelineCase : NamedCase {
@@ -148,11 +148,11 @@ TEST_P(Timeline, StepsFollowTheReadings) {
   ControllerNavigator navigator;
   for (const Reading& reading : GetParam().readings) {
     SCOPED_TRACE("at " + std::to_string(reading.at) + " ms, " +
-                 (reading.adopt ? "adopting \"" : "holding \"") +
+                 (reading.start_from_held ? "starting from \"" : "holding \"") +
                  reading.held + "\"");
     std::string step;
-    if (reading.adopt) {
-      if (navigator.Adopt(Held(reading.held))) step = "cut short";
+    if (reading.start_from_held) {
+      if (navigator.StartFromHeldButtons(Held(reading.held))) step = "cut short";
     } else {
       step = Describe(
           navigator.Update(Held(reading.held), milliseconds(reading.at)));
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {50, "down south", "input press", 400},
                       {100, "down", "release", 400},
                       {400, "down", "move down", 500}}},
-        TimelineCase{"ButtonsHeldWhenAdoptedDoNothingUntilPressedAgain",
+        TimelineCase{"ButtonsHeldAtTheStartDoNothingUntilPressedAgain",
                      {{0, "down south", "", -1, true},
                       {50, "down south", "", -1},
                       {100, "down", "", -1},
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {650, "", "", -1},
                       {700, "south", "input press", -1},
                       {750, "", "release", -1}}},
-        TimelineCase{"AdoptingCutsShortAPressTheWindowSaw",
+        TimelineCase{"StartingFromHeldButtonsCutsShortAPressTheWindowSaw",
                      {{0, "south", "input press", -1},
                       {50, "", "cut short", -1, true},
                       {100, "", "", -1},
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {200, "south", "cut short", -1, true},
                       {250, "", "", -1},
                       {300, "south", "", -1, true}}},
-        TimelineCase{"AdoptingStopsARepeat",
+        TimelineCase{"StartingFromHeldButtonsStopsARepeat",
                      {{0, "left", "input move left", 400},
                       {200, "left", "", -1, true},
                       {600, "left", "", -1},

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "app/qt/banner_box.h"
 #include "tests/focus_mark.h"
 #include "tests/qt_window_fixture.h"
 

@@ -45,32 +45,33 @@ bool ControllerFocus::eventFilter(QObject* watched, QEvent* event) {
 
 void ControllerFocus::StartReading() {
   reader_ = std::make_unique<SdlControllerReader>(
-      [this](const ControllerButtons& buttons, bool adopt) {
+      [this](const ControllerButtons& buttons, bool start_from_held) {
         // On the reader's thread: the reading crosses to the window's
         // thread as an event, and waits there for its turn.
         QMetaObject::invokeMethod(
-            this, [this, buttons, adopt] { Take(buttons, adopt); },
+            this,
+            [this, buttons, start_from_held] { OnReading(buttons, start_from_held); },
             Qt::QueuedConnection);
       });
 }
 
-void ControllerFocus::Take(const ControllerButtons& buttons, bool adopt) {
+void ControllerFocus::OnReading(const ControllerButtons& buttons, bool start_from_held) {
   ++readings_;
   buttons_ = buttons;
   // Behind another window the controller belongs to that window; back in
   // front, what was held meanwhile does nothing.
-  if (adopt || !window_.isActiveWindow()) {
-    if (navigator_.Adopt(buttons)) LetUp();
+  if (start_from_held || !window_.isActiveWindow()) {
+    if (navigator_.StartFromHeldButtons(buttons)) ReleaseWithoutClick();
     repeat_.stop();
     return;
   }
-  Carry(navigator_.Update(buttons, Now()));
+  PerformStep(navigator_.Update(buttons, Now()));
   ScheduleRepeat();
 }
 
 void ControllerFocus::Repeat() {
   if (!window_.isActiveWindow()) return;
-  Carry(navigator_.Update(buttons_, Now()));
+  PerformStep(navigator_.Update(buttons_, Now()));
   ScheduleRepeat();
 }
 
@@ -84,7 +85,7 @@ void ControllerFocus::ScheduleRepeat() {
       0, (*due - Now()).count()));
 }
 
-void ControllerFocus::Carry(const ControllerStep& step) {
+void ControllerFocus::PerformStep(const ControllerStep& step) {
   if (step.input) window_.ShowFocusMarks();
   if (step.south_released) Space(false);
   if (step.move) Move(*step.move);
@@ -116,7 +117,7 @@ void ControllerFocus::Space(bool press) {
   QCoreApplication::sendEvent(button, &key);
 }
 
-void ControllerFocus::LetUp() {
+void ControllerFocus::ReleaseWithoutClick() {
   if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
     if (window_.isAncestorOf(button)) button->setDown(false);
   }

@@ -40,14 +40,14 @@ class ControllerFocus : public QObject {
  private:
   void StartReading();
   // A reading of the reader, on the window's thread.
-  void Take(const ControllerButtons& buttons, bool adopt);
+  void OnReading(const ControllerButtons& buttons, bool start_from_held);
   void Repeat();
-  void Carry(const ControllerStep& step);
+  void PerformStep(const ControllerStep& step);
   void Move(Direction direction);
   // Sends the focused button the start or the end of a Space press.
   void Space(bool press);
   // Lets the focused button up without a click: the press was cut short.
-  void LetUp();
+  void ReleaseWithoutClick();
   void ScheduleRepeat();
   std::chrono::milliseconds Now() const;
 

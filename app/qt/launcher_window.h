@@ -1,7 +1,6 @@
 #ifndef ASHVEIL_APP_QT_LAUNCHER_WINDOW_H_
 #define ASHVEIL_APP_QT_LAUNCHER_WINDOW_H_
 
-#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -14,35 +13,6 @@ class QLineEdit;
 class QStyle;
 
 namespace ashveil {
-
-// The banner box: draws the banner at its top-left corner on the desktop's
-// menu-text colour, and a focus mark when the keyboard has brought the
-// focus to it. The banner fills 380 by 100 of the layout at every density:
-// at 1 it is the bitmap, one image pixel to one screen pixel; on a denser
-// screen it is the render of the banner drawn for it (see app/banner.h).
-class BannerBox : public QWidget {
- public:
-  explicit BannerBox(QWidget* parent);
-
-  // Shows the focus mark while the box has the focus, as when the
-  // keyboard brought it there.
-  void ShowFocusMark();
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  // The banner for a screen of `ratio` real pixels per layout pixel.
-  QImage Picture(qreal ratio) const;
-
-  QImage banner_;
-  // What the last paint drew, kept until the box moves to a screen of
-  // another density: a render is read and scaled only when one needs it.
-  QImage picture_;
-  bool keyboard_focus_ = false;
-};
 
 // The launcher's window, realised with Qt Widgets from the form
 // description. It owns its controls for the whole run and hands every
@@ -83,15 +53,10 @@ class LauncherWindow : public QWidget, public FormView {
   QLineEdit* parameter_line_ = nullptr;
 };
 
-// Makes screen readers see the banner as an image and the window as a
-// frame, where Qt would call both a plain "filler", and name the
-// application "Ashveil Launcher", where Qt would name it by its file. Call
-// once, before the window is made.
-void InstallAccessibleRoles();
-
 // The message box of a run-time error, titled like the window: the
 // window's own (ShowRunTimeError) over it, and, with no parent, the one
-// that a start whose toolkit failed shows (see app/qt/start_up.h).
+// that a start whose toolkit failed shows (see
+// app/qt/toolkit_start_watch.h).
 void ShowRunTimeErrorBox(const std::string& text, QWidget* parent);
 
 }  // namespace ashveil

@@ -4,23 +4,24 @@
 #include <optional>
 #include <string>
 
+#include "app/qt/accessible_application.h"
 #include "app/qt/bundled_plugins.h"
 #include "app/qt/controller_focus.h"
+#include "app/qt/fontconfig_preload.h"
 #include "app/qt/launcher_window.h"
-#include "app/qt/start_up.h"
-#include "app/qt/warm_up.h"
+#include "app/qt/toolkit_start_watch.h"
 
 int main(int argc, char* argv[]) {
   ashveil::OpenStandardDescriptors();
-  const std::optional<std::string> earlier_failure = ashveil::EarlierStartFailure();
-  if (!earlier_failure) ashveil::StartWarmUp();
+  const std::optional<std::string> handed_over_failure = ashveil::HandedOverStartFailure();
+  if (!handed_over_failure) ashveil::StartFontconfigPreload();
 
   ashveil::FindBundledPlugins();
   ashveil::WatchToolkitStart(argv);
   QApplication application(argc, argv);
-  ashveil::StartedToolkit();
-  if (earlier_failure) {
-    ashveil::ShowRunTimeErrorBox(*earlier_failure, nullptr);
+  ashveil::EndToolkitStartWatch();
+  if (handed_over_failure) {
+    ashveil::ShowRunTimeErrorBox(*handed_over_failure, nullptr);
     return EXIT_FAILURE;
   }
   // The desktop file's name: Wayland compositors take it as the window's

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "app/qt/library_function.h"
 
 namespace ashveil {
 
@@ -67,35 +68,29 @@ struct Xlib {
   decltype(&XDrawRectangle) DrawRectangle = nullptr;
 };
 
-template <typename Function>
-bool Bind(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
-bool Bind(void* library, Xlib& x) {
-  return Bind(library, "XOpenDisplay", x.OpenDisplay) &&
-         Bind(library, "XCloseDisplay", x.CloseDisplay) &&
-         Bind(library, "XSetErrorHandler", x.SetErrorHandler) &&
-         Bind(library, "XSetIOErrorHandler", x.SetIOErrorHandler) &&
-         Bind(library, "XInternAtom", x.InternAtom) &&
-         Bind(library, "XLoadQueryFont", x.LoadQueryFont) &&
-         Bind(library, "XFreeFont", x.FreeFont) &&
-         Bind(library, "XTextWidth16", x.TextWidth16) &&
-         Bind(library, "XCreateSimpleWindow", x.CreateSimpleWindow) &&
-         Bind(library, "XDestroyWindow", x.DestroyWindow) &&
-         Bind(library, "XChangeProperty", x.ChangeProperty) &&
-         Bind(library, "XSetWMNormalHints", x.SetWMNormalHints) &&
-         Bind(library, "XSetWMHints", x.SetWMHints) &&
-         Bind(library, "XSelectInput", x.SelectInput) &&
-         Bind(library, "XMapWindow", x.MapWindow) &&
-         Bind(library, "XSync", x.Sync) &&
-         Bind(library, "XNextEvent", x.NextEvent) &&
-         Bind(library, "XLookupKeysym", x.LookupKeysym) &&
-         Bind(library, "XCreateGC", x.CreateGC) &&
-         Bind(library, "XFreeGC", x.FreeGC) &&
-         Bind(library, "XDrawString16", x.DrawString16) &&
-         Bind(library, "XDrawRectangle", x.DrawRectangle);
+bool FindFunctions(void* library, Xlib& x) {
+  return FindFunction(library, "XOpenDisplay", x.OpenDisplay) &&
+         FindFunction(library, "XCloseDisplay", x.CloseDisplay) &&
+         FindFunction(library, "XSetErrorHandler", x.SetErrorHandler) &&
+         FindFunction(library, "XSetIOErrorHandler", x.SetIOErrorHandler) &&
+         FindFunction(library, "XInternAtom", x.InternAtom) &&
+         FindFunction(library, "XLoadQueryFont", x.LoadQueryFont) &&
+         FindFunction(library, "XFreeFont", x.FreeFont) &&
+         FindFunction(library, "XTextWidth16", x.TextWidth16) &&
+         FindFunction(library, "XCreateSimpleWindow", x.CreateSimpleWindow) &&
+         FindFunction(library, "XDestroyWindow", x.DestroyWindow) &&
+         FindFunction(library, "XChangeProperty", x.ChangeProperty) &&
+         FindFunction(library, "XSetWMNormalHints", x.SetWMNormalHints) &&
+         FindFunction(library, "XSetWMHints", x.SetWMHints) &&
+         FindFunction(library, "XSelectInput", x.SelectInput) &&
+         FindFunction(library, "XMapWindow", x.MapWindow) &&
+         FindFunction(library, "XSync", x.Sync) &&
+         FindFunction(library, "XNextEvent", x.NextEvent) &&
+         FindFunction(library, "XLookupKeysym", x.LookupKeysym) &&
+         FindFunction(library, "XCreateGC", x.CreateGC) &&
+         FindFunction(library, "XFreeGC", x.FreeGC) &&
+         FindFunction(library, "XDrawString16", x.DrawString16) &&
+         FindFunction(library, "XDrawRectangle", x.DrawRectangle);
 }
 
 // The code point of the UTF-8 sequence at `at`, which is moved past it.
@@ -428,7 +423,7 @@ void ShowPlainX11Box(const std::string& text) {
   void* library = dlopen(kX11Library, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return;
   Xlib x;
-  if (Bind(library, x)) {
+  if (FindFunctions(library, x)) {
     refused = false;
     const XErrorHandler error_handler = x.SetErrorHandler(NoteRefusal);
     const XIOErrorHandler io_error_handler = x.SetIOErrorHandler(EndWithTheDisplay);

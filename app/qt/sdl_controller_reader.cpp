@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/qt/input_devices.h"
+#include "app/qt/library_function.h"
 
 namespace ashveil {
 
@@ -43,12 +44,6 @@ struct Sdl {
   decltype(&SDL_TLSCleanup) ThreadCleanup = nullptr;
 };
 
-template <typename Function>
-bool Bind(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 // Loads the system's SDL2; false when there is none, or one without the
 // game controller API. Once used, the library stays loaded for the rest of
 // the run: SDL and the libraries it brings are not made to be unloaded.
@@ -56,22 +51,22 @@ bool Load(Sdl& sdl) {
   void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
   const bool complete =
-      Bind(library, "SDL_SetHintWithPriority", sdl.SetHintWithPriority) &&
-      Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
-      Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
-      Bind(library, "SDL_PollEvent", sdl.PollEvent) &&
-      Bind(library, "SDL_GameControllerOpen", sdl.Open) &&
-      Bind(library, "SDL_GameControllerClose", sdl.Close) &&
-      Bind(library, "SDL_GameControllerGetJoystick", sdl.Joystick) &&
-      Bind(library, "SDL_JoystickInstanceID", sdl.InstanceId) &&
-      Bind(library, "SDL_GameControllerGetButton", sdl.Button) &&
-      Bind(library, "SDL_GameControllerGetAxis", sdl.Axis);
+      FindFunction(library, "SDL_SetHintWithPriority", sdl.SetHintWithPriority) &&
+      FindFunction(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+      FindFunction(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+      FindFunction(library, "SDL_PollEvent", sdl.PollEvent) &&
+      FindFunction(library, "SDL_GameControllerOpen", sdl.Open) &&
+      FindFunction(library, "SDL_GameControllerClose", sdl.Close) &&
+      FindFunction(library, "SDL_GameControllerGetJoystick", sdl.Joystick) &&
+      FindFunction(library, "SDL_JoystickInstanceID", sdl.InstanceId) &&
+      FindFunction(library, "SDL_GameControllerGetButton", sdl.Button) &&
+      FindFunction(library, "SDL_GameControllerGetAxis", sdl.Axis);
   if (!complete) {
     dlclose(library);
     return false;
   }
-  Bind(library, "SDL_GameControllerPath", sdl.Path);
-  Bind(library, "SDL_TLSCleanup", sdl.ThreadCleanup);
+  FindFunction(library, "SDL_GameControllerPath", sdl.Path);
+  FindFunction(library, "SDL_TLSCleanup", sdl.ThreadCleanup);
   return true;
 }
 

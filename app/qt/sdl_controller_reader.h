@@ -18,11 +18,12 @@ namespace ashveil {
 class SdlControllerReader {
  public:
   // Called on the reader's thread whenever the buttons change, with every
-  // controller's buttons as one. `adopt` is set on the first report and
-  // whenever a controller came or went: the buttons held then are to be
-  // taken as they stand (see ControllerNavigator::Adopt).
+  // controller's buttons as one. `start_from_held` is set on the first
+  // report and whenever a controller came or went: the buttons held then
+  // are to be taken as they stand (see
+  // ControllerNavigator::StartFromHeldButtons).
   using Report =
-      std::function<void(const ControllerButtons& buttons, bool adopt)>;
+      std::function<void(const ControllerButtons& buttons, bool start_from_held)>;
 
   // Starts the thread; a thread that cannot be started means no
   // controller, and no message.

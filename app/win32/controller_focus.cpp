@@ -38,7 +38,7 @@ void ControllerFocus::OnActivate(HWND window, bool active) {
   // The first reading comes with the first tick, after the window has
   // painted: the timer's message is the last the system hands out.
   if (interval_ == 0 && !unavailable_) {
-    adopt_ = true;
+    start_from_held_ = true;
     interval_ = kConnectedInterval;
     SetTimer(window, kControllerTimerId, interval_, nullptr);
   }
@@ -69,14 +69,14 @@ void ControllerFocus::Poll(HWND window) {
     return;
   }
   const XInputReader::Reading reading = reader_.Read();
-  if (adopt_ || reading.controllers_changed) {
+  if (start_from_held_ || reading.controllers_changed) {
     // A press cut short: the button, which holds the mouse capture while
     // Space holds it down, lets go of it and comes up without a click.
-    if (navigator_.Adopt(reading.buttons)) ReleaseCapture();
-    adopt_ = false;
+    if (navigator_.StartFromHeldButtons(reading.buttons)) ReleaseCapture();
+    start_from_held_ = false;
   } else {
-    Carry(window, navigator_.Update(reading.buttons,
-                                    std::chrono::milliseconds(GetTickCount64())));
+    PerformStep(window, navigator_.Update(reading.buttons,
+                                          std::chrono::milliseconds(GetTickCount64())));
   }
   const UINT interval = reading.any_connected ? kConnectedInterval : kIdleInterval;
   if (interval_ != 0 && interval != interval_) {
@@ -85,7 +85,7 @@ void ControllerFocus::Poll(HWND window) {
   }
 }
 
-void ControllerFocus::Carry(HWND window, const ControllerStep& step) {
+void ControllerFocus::PerformStep(HWND window, const ControllerStep& step) {
   // The focus marks show from now on, as IsDialogMessage shows them at the
   // first key.
   if (step.input) {

@@ -26,7 +26,7 @@ class ControllerFocus {
  private:
   void Poll(HWND window);
   void Stop(HWND window);
-  void Carry(HWND window, const ControllerStep& step);
+  void PerformStep(HWND window, const ControllerStep& step);
   void Move(HWND window, Direction direction);
   // Sends the focused button the start or the end of a Space press.
   void Space(HWND window, bool press);
@@ -35,8 +35,9 @@ class ControllerFocus {
   ControllerNavigator navigator_;
   // The timer's period; 0 while it is not running.
   UINT interval_ = 0;
-  // The next reading is taken as it stands (see ControllerNavigator::Adopt).
-  bool adopt_ = true;
+  // The next reading is taken as it stands (see
+  // ControllerNavigator::StartFromHeldButtons).
+  bool start_from_held_ = true;
   // The system has no XInput: the timer is never started again.
   bool unavailable_ = false;
 };

@@ -1,4 +1,4 @@
-#include "app/qt/start_up.h"
+#include "app/qt/toolkit_start_watch.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -52,7 +52,7 @@ std::vector<std::string>& Held() {
 // failure when this run is the one that shows it, which never starts
 // again.
 char** launcher_argv = nullptr;
-std::optional<std::string> earlier_failure;
+std::optional<std::string> handed_over_failure;
 
 // Whether Qt tried X11 (its plugin "xcb"): QT_QPA_PLATFORM names the
 // platforms to try, separated by semicolons, each maybe with options after
@@ -76,7 +76,7 @@ bool Holds(const std::string& lines, const char* words) {
 }
 
 // Starts the launcher again on X11, with `message` in a memory file on
-// kHandoverDescriptor, for the run that shows it (EarlierStartFailure).
+// kHandoverDescriptor, for the run that shows it (HandedOverStartFailure).
 // Returns only when that cannot be done.
 void StartAgainToShow(const std::string& message) {
   const int file = memfd_create(kHandoverName, MFD_CLOEXEC);
@@ -130,11 +130,11 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context,
   // A box needs a display: X11, which can be asked for by name and is
   // there on nearly every desktop, Wayland ones included (Xwayland).
   if (Variable("DISPLAY").empty()) _exit(EXIT_FAILURE);
-  if (earlier_failure) {
+  if (handed_over_failure) {
     // This run was started again to show that message and Qt failed on
     // X11 as well (its xcb plugin gone with the rest, say): the box is
     // drawn without Qt, and nothing is started again.
-    ShowPlainX11Box(*earlier_failure);
+    ShowPlainX11Box(*handed_over_failure);
   } else if (TriedX11() || Holds(said, "Could not find the Qt platform plugin \"xcb\"")) {
     // Qt failed on X11 itself, so a start again there would fail alike:
     // the box is drawn without Qt, which also shows it where no platform
@@ -175,7 +175,7 @@ void OpenStandardDescriptors() {
   }
 }
 
-std::optional<std::string> EarlierStartFailure() {
+std::optional<std::string> HandedOverStartFailure() {
   char target[128];
   const std::string link = "/proc/self/fd/" + std::to_string(kHandoverDescriptor);
   const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
@@ -195,7 +195,7 @@ std::optional<std::string> EarlierStartFailure() {
     at += count;
   }
   close(kHandoverDescriptor);
-  earlier_failure = message;
+  handed_over_failure = message;
   return message;
 }
 
@@ -213,7 +213,7 @@ void WatchToolkitStart(char** argv) {
   qInstallMessageHandler(HoldMessages);
 }
 
-void StartedToolkit() {
+void EndToolkitStartWatch() {
   qInstallMessageHandler(nullptr);
   for (const std::string& line : Held()) {
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -1,4 +1,4 @@
-#include "app/qt/warm_up.h"
+#include "app/qt/fontconfig_preload.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -6,7 +6,7 @@
 
 namespace ashveil {
 
-void StartWarmUp() {
+void StartFontconfigPreload() {
   // fontconfig reads its configuration and font caches at its first use,
   // which Qt's font database makes on the main thread once the first text
   // control is built. FcInit is thread-safe, and when it has run Qt's own

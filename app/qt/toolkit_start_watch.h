@@ -1,5 +1,5 @@
-#ifndef ASHVEIL_APP_QT_START_UP_H_
-#define ASHVEIL_APP_QT_START_UP_H_
+#ifndef ASHVEIL_APP_QT_TOOLKIT_START_WATCH_H_
+#define ASHVEIL_APP_QT_TOOLKIT_START_WATCH_H_
 
 #include <optional>
 #include <string>
@@ -17,15 +17,15 @@ void OpenStandardDescriptors();
 // one line on standard error that says so. When Qt gives up, the player
 // reads what Qt said on standard error, and in a message box where a
 // display works: the launcher starts itself again on X11 (see
-// EarlierStartFailure) when Qt failed on another platform and DISPLAY is
+// HandedOverStartFailure) when Qt failed on another platform and DISPLAY is
 // set, and where Qt has no X11 to show a box with (it failed there, its
 // xcb plugin is gone, or the start again failed too) the box is drawn
 // with Xlib alone (plain_x11_box.h). Either way the launcher ends with
 // status 1, not with the toolkit's abort and a core file. Call before the
-// application object is made, with main's argv; StartedToolkit() ends the
-// watch.
+// application object is made, with main's argv; EndToolkitStartWatch()
+// ends the watch.
 void WatchToolkitStart(char** argv);
-void StartedToolkit();
+void EndToolkitStartWatch();
 
 // The message of a start whose toolkit failed, when this run is the one
 // that start began again to show it: the text is handed over in a memory
@@ -34,8 +34,8 @@ void StartedToolkit();
 // message instead of its window. Such a run shows the message box and
 // ends; it never starts itself again. Call after OpenStandardDescriptors,
 // before anything else opens a descriptor.
-std::optional<std::string> EarlierStartFailure();
+std::optional<std::string> HandedOverStartFailure();
 
 }  // namespace ashveil
 
-#endif  // ASHVEIL_APP_QT_START_UP_H_
+#endif  // ASHVEIL_APP_QT_TOOLKIT_START_WATCH_H_
