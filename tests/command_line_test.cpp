@@ -12,10 +12,6 @@
 
 namespace ashveil {
 
-// Found by argument-dependent lookup, so it lives beside SplitCase: a
-// failing case then names itself instead of printing its bytes.
-void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
-
 namespace {
 
 struct LineCase : NamedCase {

@@ -9,9 +9,10 @@
 // says in its tooltip.
 
 #include <cstddef>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/named_cases.h"
 
 namespace ashveil {
 
@@ -30,8 +31,7 @@ enum class ToolEntry {
 
 enum class Button { kDisabled, kEnabled };
 
-struct DetectionCase {
-  const char* name;
+struct DetectionCase : NamedCase {
   ToolEntry engine;  // distr/eduke32.exe
   ToolEntry editor;  // distr/mapster32.exe
   Button play;       // "Play Ashveil", the engine's button
@@ -41,8 +41,6 @@ struct DetectionCase {
   const char* play_tip = "";
   const char* mapster_tip = "";
 };
-
-inline void PrintTo(const DetectionCase& c, std::ostream* out) { *out << c.name; }
 
 // The tooltips of a button left off, as a row writes them.
 inline constexpr char kEngineNotFound[] = "eduke32.exe was not found in {folder}";

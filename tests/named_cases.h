@@ -13,9 +13,11 @@ namespace ashveil {
 
 // The start of a row of a table: a row's type derives from it, so that
 // GoogleTest finds the operator<< below for it (through the base class)
-// and shows a failing row by its name instead of by its bytes.
+// and shows a failing row by its name instead of by its bytes. The name is
+// a string of its own, so that a row made in a loop can be named after
+// what it was made from.
 struct NamedCase {
-  const char* name;
+  std::string name;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const NamedCase& c) {
@@ -31,7 +33,7 @@ class CasesOf : public Fixture, public testing::WithParamInterface<Case> {};
 struct ByName {
   template <typename Case>
   std::string operator()(const testing::TestParamInfo<Case>& info) const {
-    return std::string(info.param.name);
+    return info.param.name;
   }
 };
 

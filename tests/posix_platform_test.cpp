@@ -80,7 +80,7 @@ TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
   const ProbeCase& c = GetParam();
   const std::string target =
       *c.missing_target == '\0' ? "" : (root / c.missing_target).string();
-  EXPECT_EQ(ProbeFile((root / c.path).string()), ProbeResult(c.expected, target));
+  EXPECT_EQ(ProbeFile((root / c.path).string()), ProbeResult(c.expected, target)) << c.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(

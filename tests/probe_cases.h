@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "tests/named_cases.h"
 
 namespace ashveil {
 
-struct ProbeCase {
-  const char* name;
+struct ProbeCase : NamedCase {
   // Relative to the fixture folder, with "/" between names; the Windows
   // test writes "\" instead.
   const char* path;
@@ -27,10 +27,7 @@ struct ProbeCase {
   const char* missing_target = "";
 };
 
-inline void PrintTo(const ProbeCase& c, std::ostream* out) {
-  *out << c.name << " (" << c.path << ")";
-}
-
+// A failed comparison shows the answer in words, not its bytes.
 inline void PrintTo(const ProbeResult& result, std::ostream* out) {
   static const char* const kAnswers[] = {"found", "not found", "a folder", "a link to nothing",
                                          "failed"};

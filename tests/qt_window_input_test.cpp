@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <cctype>
-#include <deque>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -69,13 +68,11 @@ const std::string kPlayDefault =
 // Escape on each control that takes the focus, named after the control:
 // the window is no dialog, and no key of it cancels anything.
 std::vector<KeyCase> EscapeOnEveryControl() {
-  // The rows' names, kept for as long as the tests run.
-  static std::deque<std::string> names;
   std::vector<KeyCase> cases;
   for (const Control& control : kControls) {
     if (!TakesFocus(control)) continue;
-    names.push_back("EscapeOn" + std::string(control.name) + "DoesNothing");
-    cases.push_back(KeyCase{names.back().c_str(), control.id, Qt::Key_Escape, {}});
+    cases.push_back(KeyCase{"EscapeOn" + std::string(control.name) + "DoesNothing",
+                            control.id, Qt::Key_Escape, {}});
   }
   return cases;
 }

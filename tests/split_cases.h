@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/form.h"
+#include "tests/named_cases.h"
 
 namespace ashveil {
 
-struct SplitCase {
-  const char* name;
+struct SplitCase : NamedCase {
   std::string line;  // Behind the program name.
   std::vector<std::string> arguments;
 };

@@ -18,6 +18,7 @@
 
 #include "base/runtime_error.h"
 #include "launch/tool_command.h"
+#include "tests/named_cases.h"
 
 namespace ashveil {
 
@@ -49,8 +50,7 @@ enum class BrokenTool {
 // start a program from, in UTF-16 code units.
 inline constexpr std::size_t kTooDeepPathLength = 300;
 
-struct StartFailureCase {
-  const char* name;
+struct StartFailureCase : NamedCase {
   BrokenTool tool;
   // The whole message on each system, or null where the case does not
   // arise there. "{path}" stands for the full path of the engine's file,
@@ -65,8 +65,6 @@ struct StartFailureCase {
   // (/usr/bin) instead of a PATH that holds none.
   bool with_system_wine = false;
 };
-
-inline void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
 
 // Windows' error numbers, spelt out: this header is read on both systems.
 inline constexpr unsigned long kWindowsFileNotFound = 2;     // ERROR_FILE_NOT_FOUND

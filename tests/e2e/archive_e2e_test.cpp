@@ -329,15 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
 // How the player answers the box.
 enum class Close {
   kClickOk,
-  kEnter,
-  kKeypadEnter,
-  kSpace,
-  kEscape,
+  kKey,           // The row's key, pressed.
   kCloseRequest,  // _NET_CLOSE_WINDOW, as a task bar sends it.
 };
 
 struct PlainBoxClose : NamedCase {
   Close close;
+  const char* key = "";  // An X key name, for kKey.
 };
 
 using PlainBoxTest = CasesOf<FailedStartFixture, PlainBoxClose>;
@@ -371,17 +369,8 @@ TEST_P(PlainBoxTest, IsTheLaunchersAndEndsWithOneHoweverAnswered) {
     case Close::kClickOk:
       x_->Click(*ok);
       break;
-    case Close::kEnter:
-      x_->PressKey("Return");
-      break;
-    case Close::kKeypadEnter:
-      x_->PressKey("KP_Enter");
-      break;
-    case Close::kSpace:
-      x_->PressKey("space");
-      break;
-    case Close::kEscape:
-      x_->PressKey("Escape");
+    case Close::kKey:
+      x_->PressKey(GetParam().key);
       break;
     case Close::kCloseRequest:
       x_->SendToWindowManager(*box, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
@@ -392,10 +381,10 @@ TEST_P(PlainBoxTest, IsTheLaunchersAndEndsWithOneHoweverAnswered) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, PlainBoxTest,
                          ::testing::Values(PlainBoxClose{"ClickOnOk", Close::kClickOk},
-                                           PlainBoxClose{"Enter", Close::kEnter},
-                                           PlainBoxClose{"KeypadEnter", Close::kKeypadEnter},
-                                           PlainBoxClose{"Space", Close::kSpace},
-                                           PlainBoxClose{"Escape", Close::kEscape},
+                                           PlainBoxClose{"Enter", Close::kKey, "Return"},
+                                           PlainBoxClose{"KeypadEnter", Close::kKey, "KP_Enter"},
+                                           PlainBoxClose{"Space", Close::kKey, "space"},
+                                           PlainBoxClose{"Escape", Close::kKey, "Escape"},
                                            PlainBoxClose{"CloseRequest", Close::kCloseRequest}),
                          ByName());
 

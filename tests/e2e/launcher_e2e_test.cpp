@@ -292,8 +292,7 @@ enum class Outcome {
   kErrorBox,    // The button is enabled but its tool cannot be started.
 };
 
-struct ClickCase {
-  std::string name;
+struct ClickCase : NamedCase {
   ToolsFolder beside_launcher;
   // The launcher's working directory, with its own distr/ folder; none
   // means the launcher's own folder.
@@ -304,8 +303,6 @@ struct ClickCase {
   // folder.
   std::string message;
 };
-
-void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
 using DetectionTest = CasesOf<LauncherTest, ClickCase>;
 

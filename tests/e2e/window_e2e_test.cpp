@@ -78,7 +78,7 @@ struct NoDisplayCase : NamedCase {
   DisplaySetting display;
   // Standard error, with "{x}" for the X display named. Qt's list of the
   // platform plugins it has is the machine's, and reads "{plugins}" here.
-  const char* expected;
+  std::string expected;
 };
 
 using NoDisplayTest = CasesOf<LauncherTest, NoDisplayCase>;
@@ -143,52 +143,43 @@ TEST_P(NoDisplayTest, SaysWhyAndExitsWithOne) {
   }
 }
 
+// What the launcher, then Qt, say when the X server that DISPLAY names is
+// not there.
+const std::string kNoXServerSaid =
+    "Ashveil Launcher needs a graphical desktop: cannot connect to display \"{x}\"\n"
+    "qt.qpa.xcb: could not connect to display {x}\n"
+    "qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even "
+    "though it was found.\n"
+    "This application failed to start because no Qt platform plugin could be "
+    "initialized. Reinstalling the application may fix this problem.\n"
+    "\n"
+    "Available platform plugins are: {plugins}.\n";
+
+// The same for a Wayland display whose compositor has gone.
+const std::string kNoWaylandServerSaid =
+    "Ashveil Launcher needs a graphical desktop: cannot connect to the Wayland "
+    "display \"wayland-ashveil-gone\"\n"
+    "Failed to create wl_display (No such file or directory)\n"
+    "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
+    "though it was found.\n"
+    "This application failed to start because no Qt platform plugin could be "
+    "initialized. Reinstalling the application may fix this problem.\n"
+    "\n"
+    "Available platform plugins are: {plugins}.\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Displays, NoDisplayTest,
     ::testing::Values(
         NoDisplayCase{"NeitherSet", DisplaySetting::kNeitherSet,
                       "Ashveil Launcher needs a graphical desktop: neither DISPLAY nor "
                       "WAYLAND_DISPLAY is set\n"},
-        NoDisplayCase{
-            "NoXServer", DisplaySetting::kNoXServer,
-            "Ashveil Launcher needs a graphical desktop: cannot connect to display \"{x}\"\n"
-            "qt.qpa.xcb: could not connect to display {x}\n"
-            "qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even "
-            "though it was found.\n"
-            "This application failed to start because no Qt platform plugin could be "
-            "initialized. Reinstalling the application may fix this problem.\n"
-            "\n"
-            "Available platform plugins are: {plugins}.\n"},
-        NoDisplayCase{
-            "NoWaylandServer", DisplaySetting::kNoWaylandServer,
-            "Ashveil Launcher needs a graphical desktop: cannot connect to the Wayland "
-            "display \"wayland-ashveil-gone\"\n"
-            "Failed to create wl_display (No such file or directory)\n"
-            "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
-            "though it was found.\n"
-            "This application failed to start because no Qt platform plugin could be "
-            "initialized. Reinstalling the application may fix this problem.\n"
-            "\n"
-            "Available platform plugins are: {plugins}.\n"},
-        NoDisplayCase{
-            "NeitherServerStartsAgainOnce", DisplaySetting::kNeitherServer,
-            "Ashveil Launcher needs a graphical desktop: cannot connect to the Wayland "
-            "display \"wayland-ashveil-gone\"\n"
-            "Failed to create wl_display (No such file or directory)\n"
-            "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
-            "though it was found.\n"
-            "This application failed to start because no Qt platform plugin could be "
-            "initialized. Reinstalling the application may fix this problem.\n"
-            "\n"
-            "Available platform plugins are: {plugins}.\n"
-            "Ashveil Launcher needs a graphical desktop: cannot connect to display \"{x}\"\n"
-            "qt.qpa.xcb: could not connect to display {x}\n"
-            "qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even "
-            "though it was found.\n"
-            "This application failed to start because no Qt platform plugin could be "
-            "initialized. Reinstalling the application may fix this problem.\n"
-            "\n"
-            "Available platform plugins are: {plugins}.\n"}),
+        NoDisplayCase{"NoXServer", DisplaySetting::kNoXServer, kNoXServerSaid},
+        NoDisplayCase{"NoWaylandServer", DisplaySetting::kNoWaylandServer,
+                      kNoWaylandServerSaid},
+        // Wayland first, as the session asks; the launcher then starts again
+        // on X, once.
+        NoDisplayCase{"NeitherServerStartsAgainOnce", DisplaySetting::kNeitherServer,
+                      kNoWaylandServerSaid + kNoXServerSaid}),
     ByName());
 
 // --- Ending --------------------------------------------------------------

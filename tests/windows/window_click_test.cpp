@@ -28,8 +28,7 @@ using namespace testing_support;
 
 enum class Way { kMouse, kSpace, kEnter };
 
-struct ToolClickCase {
-  const char* name;
+struct ToolClickCase : NamedCase {
   ControlId button;
   Way way;
   std::string command_line;
@@ -157,8 +156,7 @@ TEST_F(LauncherTest, ADisabledToolButtonDoesNothing) {
   EXPECT_FALSE(RecordExists());
 }
 
-struct EndCase {
-  const char* name;
+struct EndCase : NamedCase {
   std::function<void(RunningLauncher&, HWND form)> end;
 };
 

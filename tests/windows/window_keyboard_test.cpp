@@ -18,8 +18,7 @@ using namespace testing_support;
 
 // --- Keyboard ----------------------------------------------------------------
 
-struct TabCase {
-  const char* name;
+struct TabCase : NamedCase {
   GameSetup setup;
   std::vector<ControlId> order;  // From the first focus on, then it wraps.
 };
