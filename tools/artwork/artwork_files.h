@@ -54,7 +54,7 @@ struct ArtworkFile {
 // drawn afresh at 150, 200 and 300 percent, the densities most screens
 // have; one in between shows the next larger render made smaller. The
 // renders are PNGs, which Qt reads and Windows decodes with its imaging
-// component, loaded only on such a screen: about 390 KB for the three,
+// component, loaded only on such a screen: about 410 KB for the three,
 // which keeps the exe well under its 1 MiB. Renders at 125, 175 and 250
 // percent would add another 300 KB.
 inline constexpr ArtworkFile kArtworkFiles[] = {
