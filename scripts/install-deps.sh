@@ -11,16 +11,18 @@ packages_for() {
   case "$1" in
     # The Linux launcher itself (make build, make run); libsdl2-dev and
     # libx11-dev for their headers only, since the launcher loads SDL2 and
-    # libX11 by name when it needs them.
-    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libsdl2-dev libx11-dev ;;
+    # libX11 by name when it needs them. libpng-dev and zlib1g-dev for the
+    # artwork generator (tools/), which every Linux build builds, and with
+    # which the tests read the artwork back.
+    build)   echo cmake make g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libfontconfig-dev libsdl2-dev libx11-dev libpng-dev zlib1g-dev ;;
     # Everything the tests use besides the builds: GoogleTest, the X
     # servers and the window manager, the X automation, the desktop's own
     # validators, the screen-reader bus and the screen reader itself, a
-    # Wayland compositor, zlib, with which a test reads the artwork back,
-    # the openers of GNOME and KDE that xdg-open hands a web page to, and
-    # three desktops' own launchers of desktop entries (GLib's gio, dex,
-    # KDE's kioclient5), which start the menu entries add-to-menu writes.
-    test)    echo libgtest-dev xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston orca zlib1g-dev libglib2.0-bin dex kde-cli-tools ;;
+    # Wayland compositor, the openers of GNOME and KDE that xdg-open hands
+    # a web page to, and three desktops' own launchers of desktop entries
+    # (GLib's gio, dex, KDE's kioclient5), which start the menu entries
+    # add-to-menu writes.
+    test)    echo libgtest-dev xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston orca libglib2.0-bin dex kde-cli-tools ;;
     # The cross compiler of the Windows launcher (make windows).
     windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 ;;
     # Wine, which runs the Windows build's tests and the demo's tools.

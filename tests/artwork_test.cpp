@@ -1,6 +1,6 @@
-// Checks the committed artwork in assets/: that it is exactly what
-// make_artwork draws today, and that the banner, the icon file, the PNGs and
-// the Windows resource pieces have the layout the builds rely on.
+// Checks the committed artwork in assets/: that it is what make_artwork
+// draws today, pixel for pixel, and that the banner, the icon file, the PNGs
+// and the resource script have the layout the builds rely on.
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,8 @@ using ashveil::artwork::ArtworkFile;
 using ashveil::artwork::Content;
 using ashveil::artwork::kArtworkFiles;
 using ashveil::testing_support::Bytes;
-using ashveil::testing_support::PngFile;
+using ashveil::testing_support::PngImage;
 using ashveil::testing_support::ReadPng;
-using ashveil::testing_support::Unfiltered;
 
 const std::filesystem::path kAssets = ASHVEIL_ASSETS_DIR;
 
@@ -111,6 +110,43 @@ std::uint32_t DibBytes(const IconImage& image) {
              static_cast<std::uint32_t>(image.size);
 }
 
+// Describes where two PNGs' pictures first differ, or returns "" when
+// their headers and pixels are the same. The bytes may differ: another
+// libpng or zlib packs the same pixels into other bytes.
+std::string FirstPixelDifference(const Bytes& made, const Bytes& committed) {
+  PngImage a;
+  PngImage b;
+  if (const std::optional<std::string> wrong = ReadPng(made, a)) return "made: " + *wrong;
+  if (const std::optional<std::string> wrong = ReadPng(committed, b)) {
+    return "committed: " + *wrong;
+  }
+  if (a.width != b.width || a.height != b.height || a.bit_depth != b.bit_depth ||
+      a.colour_type != b.colour_type || a.interlace != b.interlace) {
+    return "headers differ: " + std::to_string(a.width) + " by " + std::to_string(a.height) +
+           ", colour type " + std::to_string(a.colour_type) + " (made) and " +
+           std::to_string(b.width) + " by " + std::to_string(b.height) + ", colour type " +
+           std::to_string(b.colour_type) + " (committed)";
+  }
+  if (a.pixels == b.pixels) return "";
+  const std::size_t channels = a.channels;
+  std::size_t at = 0;
+  while (a.pixels[at] == b.pixels[at]) ++at;
+  const std::size_t pixel = at / channels;
+  std::string text = "first difference at pixel (" + std::to_string(pixel % a.width) + ", " +
+                     std::to_string(pixel / a.width) + "):";
+  for (const PngImage* image : {&a, &b}) {
+    for (std::size_t c = 0; c < channels; ++c) {
+      text += " " + std::to_string(image->pixels[pixel * channels + c]);
+    }
+    text += image == &a ? " (made) and" : " (committed)";
+  }
+  return text;
+}
+
+bool IsPng(Content content) {
+  return content == Content::kEmblem || content == Content::kBannerRender;
+}
+
 TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
   const std::filesystem::path made = std::filesystem::path(testing::TempDir()) / "ashveil_artwork";
   std::filesystem::remove_all(made);
@@ -127,10 +163,20 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
   EXPECT_EQ(FilesIn(made), ListedFiles());
   EXPECT_EQ(FilesIn(kAssets), ListedFiles());
 
-  for (const std::string& name : ListedFiles()) {
-    EXPECT_EQ(FirstDifference(ReadFile(made / name), ReadFile(kAssets / name)), "")
+  // The PNGs are compared by their pictures, everything else (the BMP, the
+  // ICO and the texts, all written byte by byte) by its bytes.
+  int pngs = 0;
+  for (const ArtworkFile& file : kArtworkFiles) {
+    const std::string name(file.path);
+    const Bytes made_file = ReadFile(made / name);
+    const Bytes committed_file = ReadFile(kAssets / name);
+    pngs += IsPng(file.content) ? 1 : 0;
+    EXPECT_EQ(IsPng(file.content) ? FirstPixelDifference(made_file, committed_file)
+                                  : FirstDifference(made_file, committed_file),
+              "")
         << name << " is not what make_artwork draws now; run it into assets/ again";
   }
+  EXPECT_EQ(pngs, 13);
   std::filesystem::remove_all(made);
 }
 
@@ -244,44 +290,27 @@ TEST(ArtworkTest, IconFileHoldsTheSixImagesInOrder) {
   EXPECT_EQ(ico.size(), expected_offset);
 }
 
-TEST(ArtworkTest, ResourcePiecesMatchTheIconFile) {
-  const Bytes ico = ReadFile(kAssets / "ashveil.ico");
-  const Bytes group = ReadFile(kAssets / "icon-group.bin");
-  ASSERT_EQ(group.size(), 6 + 14 * kIconCount);
-  EXPECT_EQ(U16(group, 0), 0u);
-  EXPECT_EQ(U16(group, 2), 1u);
-  EXPECT_EQ(U16(group, 4), kIconCount);
-  std::size_t pieces = 0;
-  for (const ArtworkFile& file : kArtworkFiles) {
-    if (file.content != Content::kIconImage) continue;
-    ++pieces;
-    const int id = file.win32.id;
-    SCOPED_TRACE(std::string(file.path) + ", resource " + std::to_string(id));
-    ASSERT_LT(static_cast<std::size_t>(file.size), kIconCount);
-    const std::size_t entry = 6 + 14 * static_cast<std::size_t>(file.size);
-    const std::size_t ico_entry = 6 + 16 * static_cast<std::size_t>(file.size);
-    // Width, height, colours, planes, bit count and length are the icon
-    // directory's; only the last field names a resource ID, not an offset.
-    EXPECT_EQ(Bytes(group.begin() + static_cast<std::ptrdiff_t>(entry),
-                    group.begin() + static_cast<std::ptrdiff_t>(entry + 12)),
-              Bytes(ico.begin() + static_cast<std::ptrdiff_t>(ico_entry),
-                    ico.begin() + static_cast<std::ptrdiff_t>(ico_entry + 12)));
-    EXPECT_EQ(U16(group, entry + 12), static_cast<std::uint32_t>(id));
-
-    const Bytes piece = ReadFile(kAssets / std::string(file.path));
-    const std::uint32_t length = U32(group, entry + 8);
-    ASSERT_EQ(piece.size(), length);
-    const std::uint32_t offset = U32(ico, ico_entry + 12);
-    ASSERT_LE(offset + length, ico.size());
-    EXPECT_EQ(FirstDifference(piece, Bytes(ico.begin() + offset, ico.begin() + offset + length)),
-              "");
+// The window loads icon group 1 and bitmap 1 (app/win32/launcher_window.h,
+// app/win32/banner_picture.cpp), and the renders by the ids of
+// banner_renders.h; windres makes the icon file into the group and its six
+// images.
+TEST(ArtworkTest, ResourceScriptNamesTheExesPictures) {
+  std::ifstream script(kAssets / "artwork.rc");
+  std::string lines;
+  for (std::string line; std::getline(script, line);) {
+    if (line.rfind("//", 0) != 0) lines += line + "\n";
   }
-  EXPECT_EQ(pieces, kIconCount) << "every image of the icon is a resource of its own";
+  EXPECT_EQ(lines,
+            "1 ICON \"assets/ashveil.ico\"\n"
+            "1 BITMAP \"assets/banner.bmp\"\n"
+            "2 RCDATA \"assets/banner-150.png\"\n"
+            "3 RCDATA \"assets/banner-200.png\"\n"
+            "4 RCDATA \"assets/banner-300.png\"\n");
 }
 
-// Each PNG is read with zlib and PNG's own filters (tests/support/
-// image_file.h): any decoder's checks, not the generator's own, so a slip
-// in any layer is caught here rather than by an image loader at run time.
+// Each PNG is read with libpng (tests/support/image_file.h): a decoder's
+// checks, not the generator's own, so a slip in any layer is caught here
+// rather than by an image loader at run time.
 TEST(ArtworkTest, PngIconsAreWellFormed) {
   int pngs = 0;
   for (const ArtworkFile& file : kArtworkFiles) {
@@ -289,19 +318,24 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
     ++pngs;
     const int size = file.size;
     SCOPED_TRACE(std::string(file.path));
-    PngFile png;
-    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), 4, png), std::nullopt);
+    PngImage png;
+    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), png), std::nullopt);
     EXPECT_EQ(png.bit_depth, 8u);
     EXPECT_EQ(png.interlace, 0u);
     EXPECT_EQ(png.width, static_cast<std::uint32_t>(size));
     EXPECT_EQ(png.height, static_cast<std::uint32_t>(size));
     EXPECT_EQ(png.colour_type, 6u);  // RGBA
-    const std::size_t row = 1 + 4 * static_cast<std::size_t>(size);
-    const Bytes& raw = png.filtered;
-    for (int y = 0; y < size; ++y) EXPECT_EQ(raw[y * row], 0u) << "filter of row " << y;
-    // The alpha of the top left corner and of the centre.
-    EXPECT_EQ(raw[1 + 3], 0u);
-    EXPECT_EQ(raw[(size / 2) * row + 1 + 4 * (size / 2) + 3], 255u);
+    ASSERT_EQ(png.pixels.size(), 4u * static_cast<std::size_t>(size) * size);
+    const std::size_t row = 4 * static_cast<std::size_t>(size);
+    // The alpha of the four corners and of the centre: the emblem is round.
+    const int last = size - 1;
+    const std::pair<int, int> corners[] = {{0, 0}, {last, 0}, {0, last}, {last, last}};
+    for (const auto& [x, y] : corners) {
+      EXPECT_EQ(png.pixels[static_cast<std::size_t>(y) * row + 4 * static_cast<std::size_t>(x) + 3],
+                0u)
+          << "corner " << x << ", " << y;
+    }
+    EXPECT_EQ(png.pixels[(size / 2) * row + 4 * (size / 2) + 3], 255u);
   }
   EXPECT_GT(pngs, 0);
 }
@@ -327,15 +361,13 @@ TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
     ++renders;
     SCOPED_TRACE(std::string(file.path));
     const int percent = file.size;
-    PngFile png;
-    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), 3, png), std::nullopt);
+    PngImage png;
+    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), png), std::nullopt);
     ASSERT_EQ(png.width, static_cast<std::uint32_t>(kWidth * percent / 100));
     ASSERT_EQ(png.height, static_cast<std::uint32_t>(kHeight * percent / 100));
-    EXPECT_EQ(png.bit_depth, 8u);
-    EXPECT_EQ(png.colour_type, 2u);  // RGB
-    const std::optional<Bytes> unfiltered = Unfiltered(png, 3);
-    ASSERT_TRUE(unfiltered) << "a row filter PNG does not have";
-    const Bytes& pixels = *unfiltered;
+    ASSERT_EQ(png.bit_depth, 8u);
+    ASSERT_EQ(png.colour_type, 2u);  // RGB
+    const Bytes& pixels = png.pixels;
     const double scale = percent / 100.0;
     // The render's mean over the area of bitmap pixel (x, y).
     auto averaged = [&](int x, int y, int channel) {

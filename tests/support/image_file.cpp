@@ -1,9 +1,9 @@
 #include "tests/support/image_file.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <csetjmp>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -22,9 +22,53 @@ std::uint32_t U32(const Bytes& bytes, std::size_t at) {
   return U16(bytes, at) | (U16(bytes, at + 2) << 16);
 }
 
-std::uint32_t U32BigEndian(const Bytes& bytes, std::size_t at) {
-  return (U8(bytes, at) << 24) | (U8(bytes, at + 1) << 16) | (U8(bytes, at + 2) << 8) |
-         U8(bytes, at + 3);
+// What libpng's callbacks share: the file being read and what went wrong.
+struct PngReading {
+  const Bytes* png = nullptr;
+  std::size_t at = 0;
+  std::string failure;
+};
+
+void OnPngError(png_structp reader, png_const_charp message) {
+  static_cast<PngReading*>(png_get_error_ptr(reader))->failure = message;
+  png_longjmp(reader, 1);
+}
+
+void OnPngWarning(png_structp reader, png_const_charp message) {
+  auto* reading = static_cast<PngReading*>(png_get_error_ptr(reader));
+  if (reading->failure.empty()) reading->failure = message;
+}
+
+void ReadPngBytes(png_structp reader, png_bytep data, png_size_t length) {
+  auto* reading = static_cast<PngReading*>(png_get_io_ptr(reader));
+  if (length > reading->png->size() - reading->at) png_error(reader, "the file ends early");
+  std::copy_n(reading->png->begin() + static_cast<std::ptrdiff_t>(reading->at), length, data);
+  reading->at += length;
+}
+
+// libpng's reading itself. A libpng error jumps back to the setjmp here,
+// so every object with a destructor lives in the caller or in `reading`,
+// and none is made between the setjmp and the end of the reading.
+bool ReadPngWithLibpng(png_structp reader, png_infop info, PngReading& reading,
+                       std::vector<png_bytep>& rows, PngImage& out) {
+  if (setjmp(png_jmpbuf(reader)) != 0) return false;
+  png_set_read_fn(reader, &reading, ReadPngBytes);
+  png_read_info(reader, info);
+  out.width = png_get_image_width(reader, info);
+  out.height = png_get_image_height(reader, info);
+  out.bit_depth = png_get_bit_depth(reader, info);
+  out.colour_type = png_get_color_type(reader, info);
+  out.interlace = png_get_interlace_type(reader, info);
+  out.channels = png_get_channels(reader, info);
+  png_set_interlace_handling(reader);
+  png_read_update_info(reader, info);
+  const png_size_t stride = png_get_rowbytes(reader, info);
+  out.pixels.assign(stride * out.height, 0);
+  rows.resize(out.height);
+  for (std::size_t y = 0; y < out.height; ++y) rows[y] = out.pixels.data() + y * stride;
+  png_read_image(reader, rows.data());
+  png_read_end(reader, nullptr);
+  return true;
 }
 
 }  // namespace
@@ -34,95 +78,22 @@ Bytes ReadBytes(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::optional<std::string> ReadPng(const Bytes& png, int bytes_per_pixel, PngFile& out) {
-  const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (png.size() < signature.size() || !std::equal(signature.begin(), signature.end(), png.begin())) {
-    return "no PNG signature";
+std::optional<std::string> ReadPng(const Bytes& png, PngImage& out) {
+  PngReading reading;
+  reading.png = &png;
+  png_structp reader =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnPngError, OnPngWarning);
+  png_infop info = reader != nullptr ? png_create_info_struct(reader) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&reader, nullptr, nullptr);
+    return "libpng cannot start reading";
   }
-  Bytes zlib;
-  std::size_t at = 8;
-  while (at + 12 <= png.size()) {
-    const std::uint32_t length = U32BigEndian(png, at);
-    if (at + 12 + length > png.size()) return "a chunk runs past the end of the file";
-    const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                           png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-    // The CRC covers the chunk's type and data.
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0L, png.data() + at + 4, static_cast<uInt>(4 + length)));
-    if (U32BigEndian(png, at + 8 + length) != crc) return "the CRC of " + type + " is wrong";
-    if (type == "IHDR") {
-      if (length != 13) return "IHDR is not 13 bytes";
-      out.width = U32BigEndian(png, at + 8);
-      out.height = U32BigEndian(png, at + 12);
-      out.bit_depth = U8(png, at + 16);
-      out.colour_type = U8(png, at + 17);
-      out.interlace = U8(png, at + 20);
-    } else if (type == "IDAT") {
-      zlib.insert(zlib.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                  png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
-    }
-    out.chunk_types.push_back(type);
-    at += 12 + length;
-  }
-  if (at != png.size()) return "bytes after the last chunk";
-  if (out.chunk_types.size() < 3 || out.chunk_types.front() != "IHDR" ||
-      out.chunk_types.back() != "IEND") {
-    return "not IHDR first and IEND last";
-  }
-  // One byte more room than the image needs shows a stream that holds more.
-  const std::size_t row = 1 + static_cast<std::size_t>(bytes_per_pixel) * out.width;
-  out.filtered.assign(row * out.height + 1, 0);
-  auto size = static_cast<uLongf>(out.filtered.size());
-  if (uncompress(out.filtered.data(), &size, zlib.data(), static_cast<uLong>(zlib.size())) !=
-      Z_OK) {
-    return "the image data is not a whole zlib stream with a good Adler-32";
-  }
-  if (size != row * out.height) return "the image data is not one row for each row";
-  out.filtered.resize(size);
+  std::vector<png_bytep> rows;
+  const bool read = ReadPngWithLibpng(reader, info, reading, rows, out);
+  png_destroy_read_struct(&reader, &info, nullptr);
+  if (!read || !reading.failure.empty()) return "libpng: " + reading.failure;
+  if (reading.at != png.size()) return "bytes after IEND";
   return std::nullopt;
-}
-
-std::optional<Bytes> Unfiltered(const PngFile& png, int bytes_per_pixel) {
-  const auto bpp = static_cast<std::size_t>(bytes_per_pixel);
-  const std::size_t stride = bpp * png.width;
-  Bytes pixels(stride * png.height, 0);
-  for (std::size_t y = 0; y < png.height; ++y) {
-    const std::uint8_t filter = png.filtered[y * (stride + 1)];
-    const std::uint8_t* in = png.filtered.data() + y * (stride + 1) + 1;
-    std::uint8_t* row = pixels.data() + y * stride;
-    const std::uint8_t* up = y > 0 ? row - stride : nullptr;
-    for (std::size_t i = 0; i < stride; ++i) {
-      const int a = i >= bpp ? row[i - bpp] : 0;
-      const int b = up != nullptr ? up[i] : 0;
-      const int c = i >= bpp && up != nullptr ? up[i - bpp] : 0;
-      int predicted = 0;
-      switch (filter) {
-        case 0:
-          break;
-        case 1:
-          predicted = a;
-          break;
-        case 2:
-          predicted = b;
-          break;
-        case 3:
-          predicted = (a + b) / 2;
-          break;
-        case 4: {
-          const int p = a + b - c;
-          const int pa = std::abs(p - a);
-          const int pb = std::abs(p - b);
-          const int pc = std::abs(p - c);
-          predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-          break;
-        }
-        default:
-          return std::nullopt;
-      }
-      row[i] = static_cast<std::uint8_t>(in[i] + predicted);
-    }
-  }
-  return pixels;
 }
 
 std::optional<RgbImage> ReadPicture(const std::filesystem::path& path, std::string* failure) {
@@ -147,20 +118,18 @@ std::optional<RgbImage> ReadPicture(const std::filesystem::path& path, std::stri
     }
     return image;
   }
-  PngFile png;
-  if (const std::optional<std::string> wrong = ReadPng(bytes, 3, png)) {
+  PngImage png;
+  if (const std::optional<std::string> wrong = ReadPng(bytes, png)) {
     *failure = path.string() + ": " + *wrong;
     return std::nullopt;
   }
-  std::optional<Bytes> pixels;
-  if (png.bit_depth != 8 || png.colour_type != 2 || png.interlace != 0 ||
-      !(pixels = Unfiltered(png, 3))) {
+  if (png.bit_depth != 8 || png.colour_type != PNG_COLOR_TYPE_RGB || png.interlace != 0) {
     *failure = path.string() + " is not an 8-bit RGB PNG";
     return std::nullopt;
   }
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
-  image.rgb = std::move(*pixels);
+  image.rgb = std::move(png.pixels);
   return image;
 }
 

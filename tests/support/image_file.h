@@ -2,10 +2,11 @@
 #define ASHVEIL_TESTS_SUPPORT_IMAGE_FILE_H_
 
 // The artwork's files read back with a decoder apart from the generator's
-// encoder and from the program's loaders: PNG through zlib (which checks
-// each stream's Adler-32) and PNG's own row filters, BMP as the 24-bit
-// bottom-up bitmap it is. The artwork test checks the files with it, and
-// the window tests compare what a window shows with the pictures.
+// encoder and from the program's loaders: PNG through libpng (which checks
+// each chunk's CRC and the zlib stream's Adler-32, and undoes the row
+// filters), BMP as the 24-bit bottom-up bitmap it is. The artwork test
+// checks the files with it, and the window tests compare what a window
+// shows with the pictures.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,26 +20,23 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadBytes(const std::filesystem::path& path);
 
-// A PNG's chunks and its inflated image data.
-struct PngFile {
+// A PNG's header and its pixels as the file holds them.
+struct PngImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t bit_depth = 0;
-  std::uint32_t colour_type = 0;
+  std::uint32_t colour_type = 0;  // 2: RGB, 6: RGBA.
   std::uint32_t interlace = 0;
-  std::vector<std::string> chunk_types;
-  Bytes filtered;  // Each row: its filter byte, then its bytes.
+  std::uint32_t channels = 0;
+  Bytes pixels;  // Top row first, rows back to back, no conversion.
 };
 
-// Reads `png`, whose pixels have `bytes_per_pixel` bytes: checks the
-// signature, each chunk's CRC, that the chunks fill the file and that the
-// image data inflate to exactly a filter byte and a row for each row.
-// Gives what is wrong, or nothing.
-std::optional<std::string> ReadPng(const Bytes& png, int bytes_per_pixel, PngFile& out);
-
-// The pixels of `png`, top row first, with PNG's five row filters undone
-// as its standard gives them; nothing for a filter it does not have.
-std::optional<Bytes> Unfiltered(const PngFile& png, int bytes_per_pixel);
+// Reads `png` with libpng, which rejects a wrong signature, a bad CRC of a
+// critical chunk, image data that is not a whole zlib stream with a good
+// Adler-32 or not a row for each row, and a row filter PNG does not have.
+// Anything libpng only warns about, and bytes after IEND, fail too. Gives
+// what is wrong, or nothing.
+std::optional<std::string> ReadPng(const Bytes& png, PngImage& out);
 
 // An RGB image, top row first.
 struct RgbImage {

@@ -84,20 +84,22 @@ struct IconImage {
   int bits_per_pixel;
 };
 
-// The six images in their fixed order.
+// The six images in their fixed order, numbered by windres from 1 as it
+// takes them from the icon file.
 constexpr IconImage kIconImages[] = {
-    {30001, 48, 4}, {30002, 32, 4}, {30003, 16, 4},
-    {30004, 48, 8}, {30005, 32, 8}, {30006, 16, 8},
+    {1, 48, 4}, {2, 32, 4}, {3, 16, 4},
+    {4, 48, 8}, {5, 32, 8}, {6, 16, 8},
 };
 
 TEST_F(ExeResources, IconGroupOneNamesTheSixImagesInOrder) {
   EXPECT_EQ(Ids(RT_GROUP_ICON), std::vector<int>{1});
   const Bytes group = Resource(RT_GROUP_ICON, 1);
-  EXPECT_EQ(group, ReadFile(Asset("icon-group.bin")));
   ASSERT_EQ(group.size(), 6u + 6u * 14u);
   EXPECT_EQ(Word(group, 0), 0u);  // Reserved.
   EXPECT_EQ(Word(group, 2), 1u);  // Icons, not cursors.
   EXPECT_EQ(Word(group, 4), 6u);
+  const Bytes ico = ReadFile(Asset("ashveil.ico"));
+  ASSERT_GE(ico.size(), 6u + 6u * 16u);
   for (std::size_t i = 0; i < 6; ++i) {
     const IconImage& image = kIconImages[i];
     const std::size_t entry = 6 + i * 14;
@@ -107,6 +109,11 @@ TEST_F(ExeResources, IconGroupOneNamesTheSixImagesInOrder) {
     EXPECT_EQ(Word(group, entry + 6), static_cast<unsigned>(image.bits_per_pixel));
     EXPECT_EQ(Word(group, entry + 12), static_cast<unsigned>(image.id));
     EXPECT_EQ(Dword(group, entry + 8), Resource(RT_ICON, image.id).size());
+    // Size, colours, planes, bit count and length are the icon file's
+    // directory entry's; only the last field names an id, not an offset.
+    const std::size_t ico_entry = 6 + i * 16;
+    EXPECT_EQ(Bytes(group.begin() + entry, group.begin() + entry + 12),
+              Bytes(ico.begin() + ico_entry, ico.begin() + ico_entry + 12));
   }
 }
 
@@ -123,7 +130,6 @@ TEST_F(ExeResources, IconImagesAreTheArtworkWithTheirMasks) {
     const IconImage& image = kIconImages[i];
     SCOPED_TRACE(image.id);
     const Bytes data = Resource(RT_ICON, image.id);
-    EXPECT_EQ(data, ReadFile(Asset("icon-" + std::to_string(image.id) + ".bin")));
     ASSERT_GE(data.size(), 40u);
     // A DIB of twice the height: the colour image over its 1-bit mask.
     EXPECT_EQ(Dword(data, 4), static_cast<unsigned long>(image.size));

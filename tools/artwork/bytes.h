@@ -10,7 +10,7 @@ namespace ashveil::artwork {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Little- and big-endian byte output.
+// Little-endian byte output, as BMP and ICO store their numbers.
 
 inline void PutU8(Bytes& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value & 0xFFu));
@@ -24,13 +24,6 @@ inline void PutU16(Bytes& out, std::uint32_t value) {
 inline void PutU32(Bytes& out, std::uint32_t value) {
   PutU16(out, value & 0xFFFFu);
   PutU16(out, value >> 16);
-}
-
-inline void PutU32BigEndian(Bytes& out, std::uint32_t value) {
-  PutU8(out, value >> 24);
-  PutU8(out, value >> 16);
-  PutU8(out, value >> 8);
-  PutU8(out, value);
 }
 
 inline void Append(Bytes& out, const Bytes& more) {

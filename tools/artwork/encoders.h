@@ -1,9 +1,10 @@
 #ifndef ASHVEIL_TOOLS_ARTWORK_ENCODERS_H_
 #define ASHVEIL_TOOLS_ARTWORK_ENCODERS_H_
 
-// The file formats of the artwork, written byte by byte: BMP, the icon
-// images as Windows stores them, ICO, the icon group of the exe's resources,
-// and PNG.
+// The file formats of the artwork: BMP, the icon images as Windows stores
+// them and ICO, written byte by byte, which takes no more than their headers;
+// PNG through libpng, whose zlib does the compression. Each throws
+// std::runtime_error when it cannot encode.
 
 #include <vector>
 
@@ -23,8 +24,6 @@ struct IconEntry {
   int size;
   int bit_count;
   Bytes dib;
-  // Its id among the exe's resources (RT_ICON), which the group names.
-  int resource_id = 0;
 };
 
 // One icon image as Windows stores it: a BITMAPINFOHEADER whose height
@@ -32,19 +31,14 @@ struct IconEntry {
 // bitmap bottom-up, then the 1-bit AND mask (1 = transparent) bottom-up.
 Bytes EncodeIconDib(const IconImage& image, const Palette& palette, int bit_count);
 
-// The ICO file: a directory, then the images back to back.
+// The ICO file: a directory, then the images back to back. windres turns
+// it into the exe's icon group and one icon resource per image.
 Bytes EncodeIco(const std::vector<IconEntry>& entries);
 
-// The RT_GROUP_ICON resource: the ICO directory again, but each entry names
-// the resource ID of its RT_ICON image instead of a file offset.
-Bytes EncodeIconGroup(const std::vector<IconEntry>& entries);
-
-// An RGBA PNG, written without a compressor: the zlib stream holds stored
-// deflate blocks, which every PNG reader must accept.
+// The emblem as an 8-bit RGBA PNG.
 Bytes EncodePng(const IconImage& image);
 
-// A render of the banner at another scale as an RGB PNG, compressed: each
-// row filtered and the whole deflated with codes of its own. The colours
+// A render of the banner at another scale as an 8-bit RGB PNG. The colours
 // are rounded without the BMP's dither, which would cost a fifth more
 // bytes where the pixels are already too small to band.
 Bytes EncodeRenderPng(const Canvas& canvas);

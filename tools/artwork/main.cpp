@@ -1,10 +1,11 @@
 // make_artwork draws the launcher's artwork and writes it into one folder:
-// every file of the list in artwork_files.h, byte for byte the same on every
-// run and on every machine (see raster.h).
+// every file of the list in artwork_files.h, with the same pixels on every
+// run and on every machine (see raster.h). libpng and zlib encode the PNGs;
+// another version of them may pack the same pixels into other bytes.
 //
 // Usage: make_artwork <output-folder>
 
-#include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,8 +21,7 @@
 namespace ashveil::artwork {
 namespace {
 
-// The window icon's six images, in their fixed order (see artwork_files.h),
-// each with the resource id its row gives it.
+// The window icon's six images, in their fixed order (see artwork_files.h).
 std::vector<IconEntry> MakeIconEntries() {
   const std::vector<IconImage> images = {DrawEmblem(48), DrawEmblem(32), DrawEmblem(16)};
   const Palette vga = VgaPalette();
@@ -33,32 +33,10 @@ std::vector<IconEntry> MakeIconEntries() {
   for (const IconImage& image : images) {
     entries.push_back({image.size, 8, EncodeIconDib(image, own, 8)});
   }
-  for (const ArtworkFile& file : kArtworkFiles) {
-    if (file.content == Content::kIconImage) {
-      entries.at(static_cast<std::size_t>(file.size)).resource_id = file.win32.id;
-    }
-  }
   return entries;
 }
 
 Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// assets/artwork.cmake: the files each front end compiles in.
-std::string BuildList() {
-  std::string text =
-      "# The artwork that the builds compile in, as paths below assets/.\n"
-      "# Written by make_artwork from its list (tools/artwork/artwork_files.h):\n"
-      "# run it again rather than editing this file.\n";
-  text += "set(ASHVEIL_QT_ARTWORK";
-  for (const ArtworkFile& file : kArtworkFiles) {
-    if (file.qt == QtResource::kYes) text += "\n  " + std::string(file.path);
-  }
-  text += ")\nset(ASHVEIL_WIN32_ARTWORK";
-  for (const ArtworkFile& file : kArtworkFiles) {
-    if (!file.win32.type.empty()) text += "\n  " + std::string(file.path);
-  }
-  return text + ")\n";
-}
 
 // assets/artwork.rc: the exe's resources that are artwork, as the resource
 // script of app/win32 includes them.
@@ -120,16 +98,10 @@ Bytes Contents(const ArtworkFile& file, const std::vector<IconEntry>& icon) {
       return EncodeRenderPng(DrawBanner(file.size));
     case Content::kIconFile:
       return EncodeIco(icon);
-    case Content::kIconImage:
-      return icon.at(static_cast<std::size_t>(file.size)).dib;
-    case Content::kIconGroup:
-      return EncodeIconGroup(icon);
     case Content::kEmblem:
       // Each size is drawn afresh rather than scaled, which keeps the ring
       // sharp.
       return EncodePng(DrawEmblem(file.size));
-    case Content::kBuildList:
-      return FromText(BuildList());
     case Content::kResourceScript:
       return FromText(ResourceScript());
     case Content::kRenderList:
@@ -167,10 +139,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  const std::vector<IconEntry> icon = MakeIconEntries();
-  bool ok = true;
-  for (const ArtworkFile& file : kArtworkFiles) {
-    ok = WriteFile(folder / std::string(file.path), Contents(file, icon)) && ok;
+  try {
+    const std::vector<IconEntry> icon = MakeIconEntries();
+    bool ok = true;
+    for (const ArtworkFile& file : kArtworkFiles) {
+      ok = WriteFile(folder / std::string(file.path), Contents(file, icon)) && ok;
+    }
+    return ok ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::cerr << "make_artwork: " << error.what() << "\n";
+    return 1;
   }
-  return ok ? 0 : 1;
 }
