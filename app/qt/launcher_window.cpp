@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "app/banner.h"
+#include "app/qt/caption_font.h"
 #include "launch/command_line.h"
 
 namespace ashveil {
@@ -356,6 +357,7 @@ void LauncherWindow::CreateControl(const Control& control) {
       parameter_line_->setMaxLength(std::numeric_limits<int>::max());
       parameter_line_->setValidator(new OneLineValidator(parameter_line_));
       parameter_line_->setStyle(focus_style_);
+      ShowStartOfLine(*parameter_line_);
       widget = parameter_line_;
       break;
     }
@@ -380,6 +382,7 @@ void LauncherWindow::CreateControl(const Control& control) {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setFont(FittingFont(*label));
   }
+  if (auto* button = qobject_cast<QPushButton*>(widget)) FitCaption(*button);
   controls_[static_cast<int>(control.id)] = widget;
 }
 
