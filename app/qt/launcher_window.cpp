@@ -23,6 +23,7 @@
 
 #include "app/banner.h"
 #include "app/qt/caption_font.h"
+#include "app/qt/message_box.h"
 #include "launch/command_line.h"
 
 namespace ashveil {
@@ -433,7 +434,7 @@ void ShowRunTimeErrorBox(const std::string& text, QWidget* parent) {
   // say), not just the line under the pointer.
   QString message = ToQt(text);
   message.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-  QMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, parent);
+  WholeTextMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
