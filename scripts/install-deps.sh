@@ -21,8 +21,10 @@ packages_for() {
     # Wayland compositor, the openers of GNOME and KDE that xdg-open hands
     # a web page to, and three desktops' own launchers of desktop entries
     # (GLib's gio, dex, KDE's kioclient5), which start the menu entries
-    # add-to-menu writes.
-    test)    echo libgtest-dev xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston orca libglib2.0-bin dex kde-cli-tools ;;
+    # add-to-menu writes; qt6ct, a platform theme that hands Qt the
+    # desktop's font from its configuration file, and Cantarell, GNOME's
+    # interface font, at which the window's captions are tried.
+    test)    echo libgtest-dev xvfb openbox xdotool xdg-utils x11-utils libx11-dev libxtst-dev desktop-file-utils appstream dbus at-spi2-core python3-pyatspi weston orca libglib2.0-bin dex kde-cli-tools qt6ct fonts-cantarell ;;
     # The cross compiler of the Windows launcher (make windows).
     windows) echo g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 ;;
     # Wine, which runs the Windows build's tests and the demo's tools.

@@ -12,8 +12,10 @@
 #include <limits>
 
 #include "app/qt/banner_box.h"
+#include "app/qt/caption_font.h"
 #include "app/qt/fitting_font.h"
 #include "app/qt/focus_mark_style.h"
+#include "app/qt/message_box.h"
 #include "app/qt/one_line_validator.h"
 #include "app/qt/read_artwork.h"
 #include "app/qt/to_qt.h"
@@ -96,6 +98,7 @@ void LauncherWindow::CreateControl(const Control& control) {
       parameter_line_->setMaxLength(std::numeric_limits<int>::max());
       parameter_line_->setValidator(new OneLineValidator(parameter_line_));
       parameter_line_->setStyle(focus_style_);
+      ShowStartOfLine(*parameter_line_);
       widget = parameter_line_;
       break;
     }
@@ -120,6 +123,7 @@ void LauncherWindow::CreateControl(const Control& control) {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setFont(FittingFont(*label));
   }
+  if (auto* button = qobject_cast<QPushButton*>(widget)) FitCaption(*button);
   controls_[static_cast<int>(control.id)] = widget;
 }
 
@@ -170,7 +174,7 @@ void ShowRunTimeErrorBox(const std::string& text, QWidget* parent) {
   // say), not just the line under the pointer.
   QString message = ToQt(text);
   message.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-  QMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, parent);
+  WholeTextMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

@@ -260,6 +260,8 @@ void LauncherWindow::CreateControls(int dpi) {
   }
   PrepareAccessibleNames();
   FitLabelFont();
+  caption_fonts_.Fit(controls_, font_.get(), dpi);
+  ShowStartOfLine(control(ControlId::kText1));
 }
 
 void LauncherWindow::FitLabelFont() {
@@ -308,6 +310,7 @@ void LauncherWindow::LayOut(int dpi) {
   }
   font_.Reset(font);
   FitLabelFont();
+  caption_fonts_.Fit(controls_, font_.get(), dpi);
   UpdateToolRects();
 }
 

@@ -11,6 +11,7 @@
 #include "app/form.h"
 #include "app/form_controller.h"
 #include "app/win32/banner_picture.h"
+#include "app/win32/caption_fonts.h"
 #include "app/win32/control_hook.h"
 #include "app/win32/controller_focus.h"
 #include "app/win32/gdi_object.h"
@@ -139,6 +140,8 @@ class LauncherWindow : public FormView {
   // The credit label's own size of the user-interface font, where the
   // text does not fit in the window's font; null while it does.
   GdiObject<HFONT> label_font_;
+  // The buttons' own sizes of it, where a caption does not fit.
+  ButtonCaptionFonts caption_fonts_;
   ControllerFocus controller_;
 };
 

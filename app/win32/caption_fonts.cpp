@@ -1,0 +1,64 @@
+#include "app/win32/caption_fonts.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "app/fitting_size.h"
+#include "app/win32/launcher_window.h"
+#include "base/text_conversion.h"
+
+namespace ashveil {
+
+SIZE CaptionRoom(HWND button, int dpi) {
+  RECT client = {};
+  GetClientRect(button, &client);
+  const int edge_x = GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi));
+  const int edge_y = GetSystemMetricsForDpi(SM_CYEDGE, static_cast<UINT>(dpi));
+  return SIZE{client.right - 4 * edge_x, client.bottom - 2 * edge_y};
+}
+
+void ButtonCaptionFonts::Fit(const std::array<HWND, kControls.size()>& controls, HFONT font,
+                             int dpi) {
+  if (font == nullptr) return;  // The buttons keep the system's font.
+  LOGFONTW face = {};
+  const bool known = GetObjectW(font, sizeof face, &face) == sizeof face;
+  for (const Control& control : kControls) {
+    if (control.kind != ControlKind::kButton) continue;
+    const int index = static_cast<int>(control.id);
+    HWND button = controls[index];
+    const std::wstring text = ToWide(control.text);
+    const SIZE room = CaptionRoom(button, dpi);
+    HDC dc = GetDC(button);
+    if (dc == nullptr) continue;
+    HFONT fitting = nullptr;
+    // Where the caption fits, as at the usual sizes of the message font,
+    // the button keeps the window's font: no font of its own is made.
+    if (known && !FitsOnOneLine(dc, font, text, room)) {
+      LOGFONTW candidate = face;
+      const auto at = [&](int height) {
+        candidate.lfHeight = face.lfHeight < 0 ? -height : height;
+        return CreateFontIndirectW(&candidate);
+      };
+      const int height = LargestSizeThatFits(std::abs(face.lfHeight), 1, [&](int size) {
+        HFONT trial = at(size);
+        const bool fits = trial != nullptr && FitsOnOneLine(dc, trial, text, room);
+        if (trial != nullptr) DeleteObject(trial);
+        return fits;
+      });
+      fitting = at(height);
+    }
+    ReleaseDC(button, dc);
+    if (fitting != nullptr) {
+      // The button lets go of its old size before that is deleted.
+      SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(fitting), TRUE);
+    }
+    fonts_[index].Reset(fitting);
+  }
+}
+
+void ShowStartOfLine(HWND line) {
+  SendMessageW(line, EM_SETSEL, 0, 0);
+  SendMessageW(line, EM_SCROLLCARET, 0, 0);
+}
+
+}  // namespace ashveil
