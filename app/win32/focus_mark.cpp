@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "app/win32/colour_ref.h"
+
 namespace ashveil {
 
 namespace {
-
-COLORREF ToColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 void FillBand(HDC dc, const RECT& rect, int width, Rgb colour) {
   HBRUSH brush = CreateSolidBrush(ToColorRef(colour));

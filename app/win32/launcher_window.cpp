@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/win32/accessible_control.h"
+#include "app/win32/colour_ref.h"
 #include "app/win32/control_accessibility.h"
 #include "app/win32/focus_mark.h"
 #include "app/win32/parameter_line.h"
@@ -34,10 +35,6 @@ constexpr DWORD kFormExStyle = 0;
 // when no other message and no paint is waiting, so the window and every
 // control have been painted by then.
 constexpr UINT_PTR kToolTipTimerId = kControllerTimerId + 1;
-
-COLORREF ToColorRef(Rgb colour) {
-  return RGB(colour.red, colour.green, colour.blue);
-}
 
 // The system class and styles that realise each kind of control. Every
 // control with a tab index takes the focus, the label excepted.
