@@ -197,8 +197,7 @@ DWORD ShellExecuteFromSystemFolder(SHELLEXECUTEINFOW* info) {
   using ShellExecuteExWFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
   const HMODULE shell = LoadFromSystemFolder(L"shell32.dll");
   if (shell == nullptr) return GetLastError();
-  const auto shell_execute = reinterpret_cast<ShellExecuteExWFunction>(
-      reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")));
+  const auto shell_execute = FindFunction<ShellExecuteExWFunction>(shell, "ShellExecuteExW");
   if (shell_execute == nullptr) return GetLastError();
   if (shell_execute(info)) return ERROR_SUCCESS;
   // The shell gives its reason with each failure; should one come without,

@@ -1,13 +1,14 @@
-#ifndef ASHVEIL_APP_WIN32_CONTROL_HOOK_H_
-#define ASHVEIL_APP_WIN32_CONTROL_HOOK_H_
+#ifndef ASHVEIL_APP_WIN32_CONTROL_SUBCLASS_H_
+#define ASHVEIL_APP_WIN32_CONTROL_SUBCLASS_H_
 
-// A window procedure of ours in front of a system control's own, for the
-// few controls of the launcher's window that do more than the system's.
+// Subclassing: a window procedure of ours in front of a system control's
+// own, for the few controls of the launcher's window that do more than the
+// system's.
 //
-// The hook is kept beside the control, in its GWLP_USERDATA, which every
-// message reads within the process. SetWindowSubclass would do the same
-// with a window property, and under Wine every GetProp is a round trip to
-// the server: one more for every message to every such control.
+// The subclass is kept beside the control, in its GWLP_USERDATA, which
+// every message reads within the process. SetWindowSubclass would do the
+// same with a window property, and under Wine every GetProp is a round
+// trip to the server: one more for every message to every such control.
 
 #include <windows.h>
 
@@ -15,16 +16,16 @@
 
 namespace ashveil {
 
-struct ControlHook;
+struct ControlSubclass;
 
-// Our procedure of a hooked control. What it leaves to the system it hands
-// on with CallOriginal.
-using HookProcedure = LRESULT (*)(const ControlHook& hook, HWND control,
-                                  UINT message, WPARAM wparam, LPARAM lparam);
+// Our procedure of a subclassed control. What it leaves to the system it
+// hands on with CallOriginal.
+using SubclassProcedure = LRESULT (*)(const ControlSubclass& subclass, HWND control,
+                                      UINT message, WPARAM wparam, LPARAM lparam);
 
-struct ControlHook {
-  HookProcedure procedure = nullptr;
-  // The control's own procedure, as it was before the hook.
+struct ControlSubclass {
+  SubclassProcedure procedure = nullptr;
+  // The control's own procedure, as it was before the subclass.
   WNDPROC original = nullptr;
   // The form's control the window realises.
   ControlId id = ControlId::kPicture1;
@@ -32,18 +33,19 @@ struct ControlHook {
   void* context = nullptr;
 };
 
-// Puts `hook.procedure` in front of `control`'s own procedure and keeps
-// that one in `hook.original`. `hook` is read by every message, up to and
-// including WM_NCDESTROY: it must live as long as the control.
-void InstallHook(HWND control, ControlHook& hook);
+// Puts `subclass.procedure` in front of `control`'s own procedure and
+// keeps that one in `subclass.original`. `subclass` is read by every
+// message, up to and including WM_NCDESTROY: it must live as long as the
+// control.
+void InstallSubclass(HWND control, ControlSubclass& subclass);
 
-// The control's own procedure, with a message that the hook leaves or
+// The control's own procedure, with a message that the subclass leaves or
 // changes.
-inline LRESULT CallOriginal(const ControlHook& hook, HWND control, UINT message,
+inline LRESULT CallOriginal(const ControlSubclass& subclass, HWND control, UINT message,
                             WPARAM wparam, LPARAM lparam) {
-  return CallWindowProcW(hook.original, control, message, wparam, lparam);
+  return CallWindowProcW(subclass.original, control, message, wparam, lparam);
 }
 
 }  // namespace ashveil
 
-#endif  // ASHVEIL_APP_WIN32_CONTROL_HOOK_H_
+#endif  // ASHVEIL_APP_WIN32_CONTROL_SUBCLASS_H_

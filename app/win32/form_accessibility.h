@@ -1,13 +1,14 @@
-#ifndef ASHVEIL_APP_WIN32_CONTROL_ACCESSIBILITY_H_
-#define ASHVEIL_APP_WIN32_CONTROL_ACCESSIBILITY_H_
+#ifndef ASHVEIL_APP_WIN32_FORM_ACCESSIBILITY_H_
+#define ASHVEIL_APP_WIN32_FORM_ACCESSIBILITY_H_
 
-// What a screen reader hears of each control of the form, and the ending
-// that every control procedure of the window shares.
+// What a screen reader hears of each control of the form, taken from the
+// form table, and where a subclassed control's WM_GETOBJECT goes: to the
+// accessible object of accessible_object.h, with that control's facts.
 
 #include <windows.h>
 
 #include "app/form.h"
-#include "app/win32/control_hook.h"
+#include "app/win32/control_subclass.h"
 
 namespace ashveil {
 
@@ -17,17 +18,17 @@ namespace ashveil {
 // question.
 void PrepareAccessibleNames();
 
-// What every hooked control of the window does with a message that its own
-// hook procedure leaves: answers a screen reader's WM_GETOBJECT with the
-// role and name of `hook.id`, draws a button's focus mark over what the
-// system paints, and hands everything else to the system's own procedure.
-LRESULT FinishControlMessage(const ControlHook& hook, HWND control,
-                             UINT message, WPARAM wparam, LPARAM lparam);
+// The last step of every subclassed control's procedure, for a message
+// that the procedure leaves: answers a screen reader's WM_GETOBJECT with
+// the role and name of `subclass.id`, and hands everything else to the
+// system's own procedure.
+LRESULT AnswerGetObjectOrCallOriginal(const ControlSubclass& subclass, HWND control,
+                                      UINT message, WPARAM wparam, LPARAM lparam);
 
-// Hooks a control that keeps the system's behaviour and only says what it
-// is (the buttons, the credit label); `hook` lives as long as the control.
-void MakeAccessible(HWND control, ControlId id, ControlHook& hook);
+// Subclasses a control that keeps the system's behaviour and only says
+// what it is (the credit label); `subclass` lives as long as the control.
+void MakeAccessible(HWND control, ControlId id, ControlSubclass& subclass);
 
 }  // namespace ashveil
 
-#endif  // ASHVEIL_APP_WIN32_CONTROL_ACCESSIBILITY_H_
+#endif  // ASHVEIL_APP_WIN32_FORM_ACCESSIBILITY_H_
