@@ -22,14 +22,12 @@ FormRect InForm(const Control& control) {
   FormRect rect = {control.rect.left, control.rect.top,
                    control.rect.left + control.rect.width,
                    control.rect.top + control.rect.height};
-  if (control.parent != kForm1.name) {
-    for (const Control& parent : kControls) {
-      if (parent.name != control.parent) continue;
-      rect.left += parent.rect.left;
-      rect.right += parent.rect.left;
-      rect.top += parent.rect.top;
-      rect.bottom += parent.rect.top;
-    }
+  if (control.parent) {
+    const TwipsRect& parent = GetControl(*control.parent).rect;
+    rect.left += parent.left;
+    rect.right += parent.left;
+    rect.top += parent.top;
+    rect.bottom += parent.top;
   }
   return rect;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace ashveil {
@@ -65,11 +66,18 @@ enum class ControlId {
   kCommand5,
 };
 
+// The parent of a control that lies on the form itself (Form1) rather than
+// inside another control.
+inline constexpr std::optional<ControlId> kOnForm1 = std::nullopt;
+
 struct Control {
   ControlId id;
   std::string_view name;    // The control's name, e.g. "Command1".
   ControlKind kind;
-  std::string_view parent;  // "Form1", or "Picture1" for the credit label.
+  // The control it lies inside, kPicture1 for the credit label; kOnForm1
+  // for the rest. A parent comes before its children in kControls, so a
+  // front end that creates the controls in table order has it at hand.
+  std::optional<ControlId> parent;
   TwipsRect rect;           // Relative to the parent's inner area.
   std::string_view text;    // UTF-8 caption or initial text; empty if none.
   // What a screen reader calls a control that has no caption of its own to
@@ -120,22 +128,22 @@ FocusRingWidths FocusRingAt(int dpi);
 // front to back, is Command5 .. Command1, Text1, Picture1; no two controls
 // overlap, so it has no visible effect and front ends may ignore it.
 inline constexpr std::array<Control, 8> kControls = {{
-    {ControlId::kPicture1, "Picture1", ControlKind::kPictureBox, "Form1",
+    {ControlId::kPicture1, "Picture1", ControlKind::kPictureBox, kOnForm1,
      {120, 120, 5775, 1575}, "", "Ashveil", 0, true},
-    {ControlId::kText1, "Text1", ControlKind::kTextBox, "Form1",
+    {ControlId::kText1, "Text1", ControlKind::kTextBox, kOnForm1,
      {120, 1800, 5775, 315}, kDefaultParameterLine, "Engine parameters", 1,
      true},
-    {ControlId::kCommand1, "Command1", ControlKind::kButton, "Form1",
+    {ControlId::kCommand1, "Command1", ControlKind::kButton, kOnForm1,
      {1440, 2220, 3135, 915}, "Play Ashveil", "", 2, false},
-    {ControlId::kCommand2, "Command2", ControlKind::kButton, "Form1",
+    {ControlId::kCommand2, "Command2", ControlKind::kButton, kOnForm1,
      {4680, 2220, 1215, 375}, "Mapster32", "", 3, false},
-    {ControlId::kCommand3, "Command3", ControlKind::kButton, "Form1",
+    {ControlId::kCommand3, "Command3", ControlKind::kButton, kOnForm1,
      {4680, 2760, 1215, 375}, "Exit", "", 4, true},
-    {ControlId::kLabel1, "Label1", ControlKind::kLabel, "Picture1",
+    {ControlId::kLabel1, "Label1", ControlKind::kLabel, ControlId::kPicture1,
      {4080, 60, 1695, 315}, "Launcher by [Velk\u00ae]", "", 5, true},
-    {ControlId::kCommand4, "Command4", ControlKind::kButton, "Form1",
+    {ControlId::kCommand4, "Command4", ControlKind::kButton, kOnForm1,
      {120, 2760, 1215, 375}, "Donate", "", 6, true},
-    {ControlId::kCommand5, "Command5", ControlKind::kButton, "Form1",
+    {ControlId::kCommand5, "Command5", ControlKind::kButton, kOnForm1,
      {120, 2220, 1215, 375}, "My website", "", 7, true},
 }};
 

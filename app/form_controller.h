@@ -9,6 +9,7 @@
 #include "app/form.h"
 #include "app/program_end.h"
 #include "app/tool_detection.h"
+#include "launch/start_process.h"
 #include "launch/tool_command.h"
 #include "web/open_site.h"
 

@@ -50,6 +50,15 @@ inline HMODULE LoadFromSystemFolder(const wchar_t* name) {
   return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+// The function `name` of a DLL loaded by name, as the `Function` pointer
+// type it has; null when `module` is null or has no such function. The cast
+// goes through void*, since GetProcAddress hands back one type for all.
+template <typename Function>
+Function FindFunction(HMODULE module, const char* name) {
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
 }  // namespace ashveil
 
 #endif  // ASHVEIL_BASE_SYSTEM_LIBRARY_WIN32_H_

@@ -1,4 +1,4 @@
-#include "launch/tool_command.h"
+#include "launch/start_process.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "base/spawn_posix.h"
 #include "launch/command_line.h"
 #include "launch/pe_header.h"
+#include "launch/tool_command.h"
 #include "launch/wine_posix.h"
 
 namespace ashveil {
@@ -47,15 +48,9 @@ std::string ShellQuoted(const std::string& path) {
   return quoted + "'";
 }
 
-// Why the start failed, in words a player understands for the failures a
-// game folder typically shows, with the system's own in parentheses, and
-// one thing to do about it.
-struct Explanation {
-  std::string why;
-  std::string remedy;
-};
-
-Explanation Explain(int error, bool windows_program, const std::string& path) {
+// The failure of a start that the system refused with `error`: the words
+// for the failures a game folder typically shows.
+FailedStart Explain(int error, bool windows_program, const std::string& path) {
   const std::string system = std::strerror(error);
   const std::string restore(kRestoreTheGamesFiles);
   switch (error) {
@@ -155,8 +150,8 @@ void StartProcess(const ToolCommand& command) {
   }
   const int error = Spawn(request);
   if (error != 0) {
-    Explanation explanation = Explain(error, windows_program, command.program);
-    throw ToolStartError(command, std::move(explanation.why), std::move(explanation.remedy));
+    FailedStart failure = Explain(error, windows_program, command.program);
+    throw ToolStartError(command, std::move(failure.why), std::move(failure.remedy));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "base/system_library_win32.h"
 #include "base/text_conversion.h"
 #include "launch/pe_header.h"
+#include "launch/start_process.h"
 #include "launch/tool_command.h"
 
 namespace ashveil {
@@ -32,14 +33,6 @@ namespace {
 constexpr std::size_t kMaxProgramPath = MAX_PATH - 1;
 constexpr std::size_t kMaxWorkingFolder = MAX_PATH - 2;
 
-// Why the start failed, in words a player understands for the failures a
-// game folder typically shows, with the system's own in parentheses, and
-// one thing to do about it.
-struct Explanation {
-  std::string why;
-  std::string remedy;
-};
-
 // What a player can do about a file that another program holds open, and
 // about a path too long.
 constexpr char kCloseTheOtherProgram[] =
@@ -54,7 +47,9 @@ std::string FileName(const std::string& path) {
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-Explanation Explain(DWORD error, const std::string& path) {
+// The failure of a start that Windows refused with `error`: the words
+// for the failures a game folder typically shows.
+FailedStart Explain(DWORD error, const std::string& path) {
   const std::string system = SystemErrorInParentheses(error, path);
   const std::string restore(kRestoreTheGamesFiles);
   if (ProbeFile(path).answer == Probe::kFolder) {
@@ -103,16 +98,16 @@ std::size_t FolderLength(const std::wstring& folder) {
 
 // A start that Windows cannot make for the length of a path: the program's
 // (a game folder deep in others), or the folder's it would run in.
-std::optional<Explanation> PathTooLong(const ToolCommand& command, const std::wstring& program,
+std::optional<FailedStart> PathTooLong(const ToolCommand& command, const std::wstring& program,
                                        const std::wstring& folder) {
   if (program.size() > kMaxProgramPath) {
-    return Explanation{"the path is too long for Windows to start a program from (" +
+    return FailedStart{"the path is too long for Windows to start a program from (" +
                            std::to_string(program.size()) + " characters, at most " +
                            std::to_string(kMaxProgramPath) + ")",
                        kMoveTheGame};
   }
   if (FolderLength(folder) > kMaxWorkingFolder) {
-    return Explanation{"the path of the folder it runs in, \"" + command.working_directory +
+    return FailedStart{"the path of the folder it runs in, \"" + command.working_directory +
                            "\", is too long for Windows to start a program in (" +
                            std::to_string(FolderLength(folder)) + " characters, at most " +
                            std::to_string(kMaxWorkingFolder) + ")",
@@ -202,8 +197,7 @@ DWORD ShellExecuteFromSystemFolder(SHELLEXECUTEINFOW* info) {
   using ShellExecuteExWFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
   const HMODULE shell = LoadFromSystemFolder(L"shell32.dll");
   if (shell == nullptr) return GetLastError();
-  const auto shell_execute = reinterpret_cast<ShellExecuteExWFunction>(
-      reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")));
+  const auto shell_execute = FindFunction<ShellExecuteExWFunction>(shell, "ShellExecuteExW");
   if (shell_execute == nullptr) return GetLastError();
   if (shell_execute(info)) return ERROR_SUCCESS;
   // The shell gives its reason with each failure; should one come without,
@@ -222,7 +216,7 @@ void StartProcess(const ToolCommand& command, const StartCalls& calls) {
   // it is given, so it gets a copy of its own.
   const std::wstring program = ToWide(command.program);
   const std::wstring folder = ToWide(command.working_directory);
-  if (std::optional<Explanation> too_long = PathTooLong(command, program, folder)) {
+  if (std::optional<FailedStart> too_long = PathTooLong(command, program, folder)) {
     throw ToolStartError(command, std::move(too_long->why), std::move(too_long->remedy));
   }
   std::wstring line = ToWide(command.command_line);
@@ -242,8 +236,8 @@ void StartProcess(const ToolCommand& command, const StartCalls& calls) {
   // the shell can start it, after asking the player.
   if (error == kElevationRequired) error = StartElevated(command, program, folder, calls);
   if (error != ERROR_SUCCESS) {
-    Explanation explanation = Explain(error, command.program);
-    throw ToolStartError(command, std::move(explanation.why), std::move(explanation.remedy));
+    FailedStart failure = Explain(error, command.program);
+    throw ToolStartError(command, std::move(failure.why), std::move(failure.remedy));
   }
   // The launcher does not wait for the tool, so it keeps neither handle.
   if (process.hThread != nullptr) CloseHandle(process.hThread);

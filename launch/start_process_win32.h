@@ -2,7 +2,7 @@
 #define ASHVEIL_LAUNCH_START_PROCESS_WIN32_H_
 
 // The two system calls that start a tool on Windows, as StartProcess
-// (launch/tool_command.h) makes them: replaceable, so that the tests can
+// (launch/start_process.h) makes them: replaceable, so that the tests can
 // answer as Windows answers where Wine never does (a tool that must run as
 // administrator). Included by the Windows build's files only.
 
@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "launch/start_process.h"
 #include "launch/tool_command.h"
 
 namespace ashveil {

@@ -68,12 +68,6 @@ ToolCommand BuildToolCommand(const Tool& tool,
                              std::string_view separator,
                              std::string_view parameter_line);
 
-// Starts `command` directly, with no command interpreter, with the
-// launcher's environment, and returns without waiting for it. Throws the
-// ToolStartError of what went wrong when it cannot be started. Defined by
-// the platform's file (start_process_posix.cpp, start_process_win32.cpp).
-void StartProcess(const ToolCommand& command);
-
 }  // namespace ashveil
 
 #endif  // ASHVEIL_LAUNCH_TOOL_COMMAND_H_

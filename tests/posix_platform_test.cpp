@@ -23,6 +23,7 @@
 #include "base/file_system.h"
 #include "base/runtime_error.h"
 #include "app/actions.h"
+#include "launch/start_process.h"
 #include "launch/tool_command.h"
 #include "launch/wine_posix.h"
 #include "tests/named_cases.h"

@@ -64,12 +64,7 @@ LauncherWindow::LauncherWindow(FormSeams seams)
 }
 
 void LauncherWindow::CreateControl(const Control& control) {
-  QWidget* parent = this;
-  if (control.parent != kForm1.name) {
-    for (const Control& other : kControls) {
-      if (other.name == control.parent) parent = this->control(other.id);
-    }
-  }
+  QWidget* parent = control.parent ? this->control(*control.parent) : this;
 
   QWidget* widget = nullptr;
   switch (control.kind) {

@@ -7,7 +7,7 @@
 
 #include "app/banner.h"
 #include "app/form.h"
-#include "base/system_library_win32.h"
+#include "app/win32/com_library.h"
 
 namespace ashveil {
 
@@ -30,35 +30,6 @@ constexpr GUID kImagingFactory = {
     0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
 constexpr GUID kBlueGreenRedUnused = {
     0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0e}};
-
-// COM, loaded from the system folder the first time a render is decoded;
-// the window's thread joins an apartment then and stays in it until the
-// end, as the accessibility code has it (accessible_control.cpp).
-struct ComLibrary {
-  using Initialize = HRESULT(WINAPI*)(void*, DWORD);
-  using CreateInstance = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
-
-  CreateInstance create_instance = nullptr;
-
-  static const ComLibrary& Get() {
-    static const ComLibrary library = Load();
-    return library;
-  }
-
- private:
-  static ComLibrary Load() {
-    ComLibrary library;
-    const HMODULE ole = LoadFromSystemFolder(L"ole32.dll");
-    if (ole == nullptr) return library;
-    if (const auto initialize = reinterpret_cast<Initialize>(
-            reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")))) {
-      initialize(nullptr, COINIT_APARTMENTTHREADED);
-    }
-    library.create_instance = reinterpret_cast<CreateInstance>(
-        reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance")));
-    return library;
-  }
-};
 
 // Holds one reference to a COM object and lets it go with itself.
 template <typename Interface>

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "app/win32/colour_ref.h"
+#include "app/win32/form_accessibility.h"
+
 namespace ashveil {
 
 namespace {
-
-COLORREF ToColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 void FillBand(HDC dc, const RECT& rect, int width, Rgb colour) {
   HBRUSH brush = CreateSolidBrush(ToColorRef(colour));
@@ -19,6 +20,18 @@ void FillBand(HDC dc, const RECT& rect, int width, Rgb colour) {
   };
   for (const RECT& side : sides) FillRect(dc, &side, brush);
   DeleteObject(brush);
+}
+
+LRESULT FocusMarkedButtonProc(const ControlSubclass& subclass, HWND button, UINT message,
+                              WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    // The system draws the button, and the launcher's focus mark goes
+    // over it.
+    const LRESULT result = CallOriginal(subclass, button, message, wparam, lparam);
+    DrawButtonFocusMark(button);
+    return result;
+  }
+  return AnswerGetObjectOrCallOriginal(subclass, button, message, wparam, lparam);
 }
 
 }  // namespace
@@ -69,6 +82,12 @@ void DrawLineFocusMark(HWND line) {
   const RECT outline = {0, 0, window.right - window.left, window.bottom - window.top};
   DrawFocusRing(dc, outline, static_cast<int>(GetDpiForWindow(line)), kFocusRingDark, frame);
   ReleaseDC(line, dc);
+}
+
+void MakeFocusMarkedButton(HWND button, ControlId id, ControlSubclass& subclass) {
+  subclass.procedure = FocusMarkedButtonProc;
+  subclass.id = id;
+  InstallSubclass(button, subclass);
 }
 
 }  // namespace ashveil

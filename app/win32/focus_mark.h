@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/form.h"
+#include "app/win32/control_subclass.h"
 
 namespace ashveil {
 
@@ -25,6 +26,11 @@ void DrawFocusRing(HDC dc, const RECT& rect, int dpi, Rgb inner, int widest);
 // line's frame.
 void DrawButtonFocusMark(HWND button);
 void DrawLineFocusMark(HWND line);
+
+// Subclasses a push button so that the launcher's focus mark is drawn over
+// what the system paints; a screen reader hears it as any other control
+// (see form_accessibility.h). `subclass` lives as long as the button.
+void MakeFocusMarkedButton(HWND button, ControlId id, ControlSubclass& subclass);
 
 }  // namespace ashveil
 

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/win32/accessible_control.h"
-#include "app/win32/control_accessibility.h"
+#include "app/win32/accessible_object.h"
+#include "app/win32/colour_ref.h"
 #include "app/win32/focus_mark.h"
+#include "app/win32/form_accessibility.h"
 #include "app/win32/parameter_line.h"
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
@@ -34,10 +35,6 @@ constexpr DWORD kFormExStyle = 0;
 // when no other message and no paint is waiting, so the window and every
 // control have been painted by then.
 constexpr UINT_PTR kToolTipTimerId = kControllerTimerId + 1;
-
-COLORREF ToColorRef(Rgb colour) {
-  return RGB(colour.red, colour.green, colour.blue);
-}
 
 // The system class and styles that realise each kind of control. Every
 // control with a tab index takes the focus, the label excepted.
@@ -213,10 +210,7 @@ void LauncherWindow::CreateControls(int dpi) {
   // to a measurable share of the time to window.
   font_.Reset(CreateUserInterfaceFont(dpi));
   for (const Control& control : kControls) {
-    HWND parent = window_;
-    for (const Control& other : kControls) {
-      if (other.name == control.parent) parent = this->control(other.id);
-    }
+    HWND parent = control.parent ? this->control(*control.parent) : window_;
     const ControlClass control_class = ClassOf(control.kind);
     DWORD style = WS_CHILD | WS_VISIBLE | control_class.style;
     if (!control.enabled) style |= WS_DISABLED;
@@ -241,20 +235,22 @@ void LauncherWindow::CreateControls(int dpi) {
     // Nothing is on screen yet, so nothing is redrawn.
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()),
                  FALSE);
-    ControlHook& hook = hooks_[static_cast<int>(control.id)];
+    ControlSubclass& subclass = subclasses_[static_cast<int>(control.id)];
     switch (control.kind) {
       case ControlKind::kPictureBox:
-        hook.procedure = BannerBoxProc;
-        hook.id = control.id;
-        hook.context = this;
-        InstallHook(handle, hook);
+        subclass.procedure = BannerBoxProc;
+        subclass.id = control.id;
+        subclass.context = this;
+        InstallSubclass(handle, subclass);
         break;
       case ControlKind::kTextBox:
-        MakeParameterLine(handle, hook);
+        MakeParameterLine(handle, subclass);
         break;
       case ControlKind::kLabel:
+        MakeAccessible(handle, control.id, subclass);
+        break;
       case ControlKind::kButton:
-        MakeAccessible(handle, control.id, hook);
+        MakeFocusMarkedButton(handle, control.id, subclass);
         break;
     }
   }
@@ -510,9 +506,9 @@ void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-LRESULT LauncherWindow::BannerBoxProc(const ControlHook& hook, HWND box, UINT message,
+LRESULT LauncherWindow::BannerBoxProc(const ControlSubclass& subclass, HWND box, UINT message,
                                       WPARAM wparam, LPARAM lparam) {
-  LauncherWindow* self = static_cast<LauncherWindow*>(hook.context);
+  LauncherWindow* self = static_cast<LauncherWindow*>(subclass.context);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel.
@@ -531,7 +527,7 @@ LRESULT LauncherWindow::BannerBoxProc(const ControlHook& hook, HWND box, UINT me
       // keyboard cues while the box has the focus. Otherwise the box looks
       // the same as before, and is not drawn again.
       const bool marked = ShowsFocusMark(box);
-      const LRESULT result = CallOriginal(hook, box, message, wparam, lparam);
+      const LRESULT result = CallOriginal(subclass, box, message, wparam, lparam);
       const bool changes = message == WM_UPDATEUISTATE
                                ? ShowsFocusMark(box) != marked
                                : !HidesFocusMarks(box);
@@ -546,7 +542,7 @@ LRESULT LauncherWindow::BannerBoxProc(const ControlHook& hook, HWND box, UINT me
     default:
       break;
   }
-  return FinishControlMessage(hook, box, message, wparam, lparam);
+  return AnswerGetObjectOrCallOriginal(subclass, box, message, wparam, lparam);
 }
 
 void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }

@@ -12,7 +12,7 @@
 #include "app/form_controller.h"
 #include "app/win32/banner_picture.h"
 #include "app/win32/caption_fonts.h"
-#include "app/win32/control_hook.h"
+#include "app/win32/control_subclass.h"
 #include "app/win32/controller_focus.h"
 #include "app/win32/gdi_object.h"
 
@@ -76,7 +76,7 @@ class LauncherWindow : public FormView {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
                                      LPARAM lparam);
-  static LRESULT BannerBoxProc(const ControlHook& hook, HWND box, UINT message,
+  static LRESULT BannerBoxProc(const ControlSubclass& subclass, HWND box, UINT message,
                                WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -116,9 +116,9 @@ class LauncherWindow : public FormView {
   Form1 form_;
   HWND window_ = nullptr;
   std::array<HWND, kControls.size()> controls_ = {};
-  // Each control's hook, if it has one (see control_hook.h); they outlive
-  // the controls, which the destructor destroys first.
-  std::array<ControlHook, kControls.size()> hooks_ = {};
+  // Each control's subclass, if it has one (see control_subclass.h); they
+  // outlive the controls, which the destructor destroys first.
+  std::array<ControlSubclass, kControls.size()> subclasses_ = {};
   // The tooltips of the tool buttons left disabled, and their texts. The
   // tooltip control is a top-level window of its own, which under Wine
   // costs milliseconds before the window is on screen; it is made only

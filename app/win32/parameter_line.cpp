@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/form.h"
-#include "app/win32/control_accessibility.h"
 #include "app/win32/focus_mark.h"
+#include "app/win32/form_accessibility.h"
 #include "base/text_conversion.h"
 #include "launch/command_line.h"
 
@@ -53,7 +53,7 @@ void Paste(HWND line) {
   }
 }
 
-LRESULT ParameterLineProc(const ControlHook& hook, HWND line, UINT message,
+LRESULT ParameterLineProc(const ControlSubclass& subclass, HWND line, UINT message,
                           WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PASTE:
@@ -65,19 +65,19 @@ LRESULT ParameterLineProc(const ControlHook& hook, HWND line, UINT message,
       // blank, as in a paste; the Edit would drop it. Enter itself never
       // arrives here: the dialog keyboard takes it first.
       if (wparam == L'\r' || wparam == L'\n' || wparam == L'\0') {
-        return CallOriginal(hook, line, WM_CHAR, L' ', lparam);
+        return CallOriginal(subclass, line, WM_CHAR, L' ', lparam);
       }
       break;
     case WM_NCPAINT: {
       // The frame as the system draws it, with the focus mark over it.
-      const LRESULT result = CallOriginal(hook, line, message, wparam, lparam);
+      const LRESULT result = CallOriginal(subclass, line, message, wparam, lparam);
       DrawLineFocusMark(line);
       return result;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       // The mark comes or goes with the focus: the frame is drawn again.
-      const LRESULT result = CallOriginal(hook, line, message, wparam, lparam);
+      const LRESULT result = CallOriginal(subclass, line, message, wparam, lparam);
       RedrawWindow(line, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       return result;
     }
@@ -86,26 +86,26 @@ LRESULT ParameterLineProc(const ControlHook& hook, HWND line, UINT message,
       if (lparam != 0) {
         if (const auto text =
                 AsOneLine(reinterpret_cast<const wchar_t*>(lparam))) {
-          return CallOriginal(hook, line, WM_SETTEXT, wparam,
-                                 reinterpret_cast<LPARAM>(text->c_str()));
+          return CallOriginal(subclass, line, WM_SETTEXT, wparam,
+                              reinterpret_cast<LPARAM>(text->c_str()));
         }
       }
       break;
     default:
       break;
   }
-  return FinishControlMessage(hook, line, message, wparam, lparam);
+  return AnswerGetObjectOrCallOriginal(subclass, line, message, wparam, lparam);
 }
 
 }  // namespace
 
-void MakeParameterLine(HWND line, ControlHook& hook) {
+void MakeParameterLine(HWND line, ControlSubclass& subclass) {
   // The parameter line has no length limit of its own (an Edit stops at
   // 30,000 characters unless told otherwise).
   SendMessageW(line, EM_SETLIMITTEXT, 0, 0);
-  hook.procedure = ParameterLineProc;
-  hook.id = ControlId::kText1;
-  InstallHook(line, hook);
+  subclass.procedure = ParameterLineProc;
+  subclass.id = ControlId::kText1;
+  InstallSubclass(line, subclass);
 }
 
 }  // namespace ashveil

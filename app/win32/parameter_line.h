@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "app/win32/control_hook.h"
+#include "app/win32/control_subclass.h"
 
 namespace ashveil {
 
@@ -11,9 +11,9 @@ namespace ashveil {
 // which a line break or a NUL that is typed, pasted or set from outside
 // comes as a blank (see OneLine), and which says to a screen reader what it
 // is. A single-line Edit would stop at 30,000 characters, paste only up to
-// the first line break and drop a typed one. `hook` lives as long as the
-// line.
-void MakeParameterLine(HWND line, ControlHook& hook);
+// the first line break and drop a typed one. `subclass` lives as long as
+// the line.
+void MakeParameterLine(HWND line, ControlSubclass& subclass);
 
 }  // namespace ashveil
 

@@ -37,10 +37,7 @@ bool XInputReader::Available() {
     HMODULE xinput = LoadFromSystemFolder(L"xinput1_4.dll");
     if (xinput == nullptr) xinput = LoadFromSystemFolder(L"xinput9_1_0.dll");
     // Kept loaded for the rest of the run.
-    if (xinput != nullptr) {
-      get_state_ = reinterpret_cast<GetStateFunction>(
-          reinterpret_cast<void*>(GetProcAddress(xinput, "XInputGetState")));
-    }
+    get_state_ = FindFunction<GetStateFunction>(xinput, "XInputGetState");
   }
   return get_state_ != nullptr;
 }

@@ -150,8 +150,7 @@ bool CreateControls(HINSTANCE instance, HFONT font) {
     const wchar_t* class_name = L"Static";
     DWORD style = 0, ex_style = 0;
     ClassOf(control.kind, &class_name, &style, &ex_style);
-    HWND parent = control.parent == "Picture1" ? Control(ControlId::kPicture1)
-                                               : g_window.form;
+    HWND parent = control.parent ? Control(*control.parent) : g_window.form;
     const ashveil::PixelRect pixels =
         ashveil::TwipsToPixels(control.rect, ashveil::kReferenceDpi);
     HWND handle = CreateWindowExW(

@@ -13,6 +13,7 @@
 #include "base/runtime_error.h"
 #include "base/text_conversion.h"
 #include "launch/command_line.h"
+#include "launch/start_process.h"
 #include "launch/tool_command.h"
 #include "tests/windows/wine_test_support.h"
 

@@ -376,14 +376,8 @@ long RunningLauncher::WaitForExit() {
 
 HWND ControlWindow(HWND form, ControlId id) {
   const Control& control = GetControl(id);
-  HWND parent = form;
-  if (control.parent != kForm1.name) {
-    for (const Control& other : kControls) {
-      if (other.name == control.parent) {
-        parent = GetDlgItem(form, ControlWindowId(other.id));
-      }
-    }
-  }
+  const HWND parent =
+      control.parent ? GetDlgItem(form, ControlWindowId(*control.parent)) : form;
   return GetDlgItem(parent, ControlWindowId(id));
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "launch/start_process.h"
 #include "launch/tool_command.h"
 #include "tests/named_cases.h"
 #include "tests/split_cases.h"

@@ -1,12 +1,11 @@
-#include "app/win32/control_accessibility.h"
+#include "app/win32/form_accessibility.h"
 
 #include <oleacc.h>
 
 #include <array>
 #include <string>
 
-#include "app/win32/accessible_control.h"
-#include "app/win32/focus_mark.h"
+#include "app/win32/accessible_object.h"
 #include "base/text_conversion.h"
 
 namespace ashveil {
@@ -49,46 +48,28 @@ AccessibleFacts AccessibleFactsOf(ControlId id) {
   return facts;
 }
 
-LRESULT AccessibleControlProc(const ControlHook& hook, HWND control,
-                              UINT message, WPARAM wparam, LPARAM lparam) {
-  return FinishControlMessage(hook, control, message, wparam, lparam);
-}
-
 }  // namespace
 
 void PrepareAccessibleNames() { AccessibleNames(); }
 
-LRESULT FinishControlMessage(const ControlHook& hook, HWND control,
-                             UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_GETOBJECT:
-      if (const LRESULT answer = AnswerGetObject(control, wparam, lparam,
-                                                 AccessibleFactsOf(hook.id))) {
-        return answer;
-      }
-      break;
-    case WM_PAINT:
-      if (GetControl(hook.id).kind == ControlKind::kButton) {
-        // The system draws the button, and the launcher's focus mark goes
-        // over it (see focus_mark.h).
-        const LRESULT result = CallOriginal(hook, control, message, wparam, lparam);
-        DrawButtonFocusMark(control);
-        return result;
-      }
-      break;
-    default:
-      break;
+LRESULT AnswerGetObjectOrCallOriginal(const ControlSubclass& subclass, HWND control,
+                                      UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_GETOBJECT) {
+    if (const LRESULT answer =
+            AnswerGetObject(control, wparam, lparam, AccessibleFactsOf(subclass.id))) {
+      return answer;
+    }
   }
-  // The hook stays until the control's last message, WM_NCDESTROY, which
-  // goes on to the control's own procedure like any other: the hook lives
-  // as long as the control, so nothing needs undoing.
-  return CallOriginal(hook, control, message, wparam, lparam);
+  // The subclass stays until the control's last message, WM_NCDESTROY,
+  // which goes on to the control's own procedure like any other: the
+  // subclass lives as long as the control, so nothing needs undoing.
+  return CallOriginal(subclass, control, message, wparam, lparam);
 }
 
-void MakeAccessible(HWND control, ControlId id, ControlHook& hook) {
-  hook.procedure = AccessibleControlProc;
-  hook.id = id;
-  InstallHook(control, hook);
+void MakeAccessible(HWND control, ControlId id, ControlSubclass& subclass) {
+  subclass.procedure = AnswerGetObjectOrCallOriginal;
+  subclass.id = id;
+  InstallSubclass(control, subclass);
 }
 
 }  // namespace ashveil

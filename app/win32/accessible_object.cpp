@@ -1,9 +1,10 @@
-#include "app/win32/accessible_control.h"
+#include "app/win32/accessible_object.h"
 
 #include <oleacc.h>
 
 #include <new>
 
+#include "app/win32/com_library.h"
 #include "base/system_library_win32.h"
 
 namespace ashveil {
@@ -18,7 +19,6 @@ struct AccessibilityLibrary {
   using CreateStd = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
   using ResultFromObject = LRESULT(WINAPI*)(REFIID, WPARAM, IUnknown*);
   using AllocString = BSTR(WINAPI*)(const OLECHAR*);
-  using Initialize = HRESULT(WINAPI*)(void*, DWORD);
 
   CreateStd create_std_accessible_object = nullptr;
   ResultFromObject lresult_from_object = nullptr;
@@ -35,29 +35,18 @@ struct AccessibilityLibrary {
   }
 
  private:
-  template <typename Function>
-  static Function Find(HMODULE module, const char* name) {
-    if (module == nullptr) return nullptr;
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void*>(GetProcAddress(module, name)));
-  }
-
   static AccessibilityLibrary Load() {
     AccessibilityLibrary library;
+    // The object handed to the reader's process is marshalled through
+    // COM, which wants the window's thread in an apartment.
+    ComLibrary::Get();
     const HMODULE oleacc = LoadFromSystemFolder(L"oleacc.dll");
     const HMODULE oleaut = LoadFromSystemFolder(L"oleaut32.dll");
-    const HMODULE ole = LoadFromSystemFolder(L"ole32.dll");
-    // The object handed to the reader's process is marshalled through
-    // COM, which wants the window's thread in an apartment; the thread is
-    // the one user-interface thread and stays in it until the end.
-    if (const auto initialize = Find<Initialize>(ole, "CoInitializeEx")) {
-      initialize(nullptr, COINIT_APARTMENTTHREADED);
-    }
     library.create_std_accessible_object =
-        Find<CreateStd>(oleacc, "CreateStdAccessibleObject");
+        FindFunction<CreateStd>(oleacc, "CreateStdAccessibleObject");
     library.lresult_from_object =
-        Find<ResultFromObject>(oleacc, "LresultFromObject");
-    library.sys_alloc_string = Find<AllocString>(oleaut, "SysAllocString");
+        FindFunction<ResultFromObject>(oleacc, "LresultFromObject");
+    library.sys_alloc_string = FindFunction<AllocString>(oleaut, "SysAllocString");
     return library;
   }
 };
@@ -69,12 +58,12 @@ bool IsSelf(const VARIANT& child) {
 // The system's accessible object of a control, with the role and the name
 // of AccessibleFacts in place of its own; every other question goes to the
 // system's object unchanged.
-class AccessibleControl final : public IAccessible {
+class AccessibleObjectWithFacts final : public IAccessible {
  public:
-  AccessibleControl(IAccessible* standard, AccessibleFacts facts)
+  AccessibleObjectWithFacts(IAccessible* standard, AccessibleFacts facts)
       : standard_(standard), facts_(facts) {}
-  AccessibleControl(const AccessibleControl&) = delete;
-  AccessibleControl& operator=(const AccessibleControl&) = delete;
+  AccessibleObjectWithFacts(const AccessibleObjectWithFacts&) = delete;
+  AccessibleObjectWithFacts& operator=(const AccessibleObjectWithFacts&) = delete;
 
   // IUnknown:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -212,7 +201,7 @@ class AccessibleControl final : public IAccessible {
   }
 
  private:
-  ~AccessibleControl() { standard_->Release(); }
+  ~AccessibleObjectWithFacts() { standard_->Release(); }
 
   IAccessible* standard_;
   AccessibleFacts facts_;
@@ -236,7 +225,7 @@ LRESULT AnswerGetObject(HWND control, WPARAM wparam, LPARAM lparam,
   }
   // No exception may leave a window procedure: a failed allocation only
   // leaves the system's own answer.
-  auto* accessible = new (std::nothrow) AccessibleControl(standard, facts);
+  auto* accessible = new (std::nothrow) AccessibleObjectWithFacts(standard, facts);
   if (accessible == nullptr) {
     standard->Release();
     return 0;

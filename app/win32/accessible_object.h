@@ -1,5 +1,10 @@
-#ifndef ASHVEIL_APP_WIN32_ACCESSIBLE_CONTROL_H_
-#define ASHVEIL_APP_WIN32_ACCESSIBLE_CONTROL_H_
+#ifndef ASHVEIL_APP_WIN32_ACCESSIBLE_OBJECT_H_
+#define ASHVEIL_APP_WIN32_ACCESSIBLE_OBJECT_H_
+
+// The accessible object that a screen reader is handed for a window: the
+// system's standard one, with facts of ours laid over it by an IAccessible
+// of our own that hands every other question on. Which facts each control
+// of the form has is form_accessibility.h's to say.
 
 #include <windows.h>
 
@@ -25,4 +30,4 @@ LRESULT AnswerGetObject(HWND control, WPARAM wparam, LPARAM lparam,
 
 }  // namespace ashveil
 
-#endif  // ASHVEIL_APP_WIN32_ACCESSIBLE_CONTROL_H_
+#endif  // ASHVEIL_APP_WIN32_ACCESSIBLE_OBJECT_H_
