@@ -30,13 +30,15 @@ std::vector<Taps> AxisTaps(int from, int to) {
       const double end = std::min<double>(from, (i + 1) * ratio);
       tap.first = static_cast<int>(start);
       for (int s = tap.first; s < end; ++s) {
-        const double covered = std::min<double>(s + 1, end) - std::max<double>(s, start);
+        const double covered =
+            std::min<double>(s + 1, end) - std::max<double>(s, start);
         tap.weights.push_back(covered / ratio);
       }
     } else {
       // Larger: between the two source pixels whose centres enclose this
       // pixel's centre; at the edges, the edge pixel alone.
-      const double centre = std::clamp((i + 0.5) * ratio - 0.5, 0.0, from - 1.0);
+      const double centre =
+          std::clamp((i + 0.5) * ratio - 0.5, 0.0, from - 1.0);
       tap.first = std::min(static_cast<int>(centre), from - 1);
       const double t = centre - tap.first;
       tap.weights.push_back(1.0 - t);
@@ -73,18 +75,22 @@ Pixels ScalePixels(const Pixels& image, int width, int height) {
   scaled.width = width;
   scaled.height = height;
   scaled.bytes.assign(static_cast<std::size_t>(width) * height * 4, 0);
-  if (image.width <= 0 || image.height <= 0 || width <= 0 || height <= 0) return scaled;
+  if (image.width <= 0 || image.height <= 0 || width <= 0 || height <= 0)
+    return scaled;
   // Rows first, into a buffer as tall as the source, then columns.
   const std::vector<Taps> across = AxisTaps(image.width, width);
   const std::vector<Taps> down = AxisTaps(image.height, height);
-  std::vector<double> rows(static_cast<std::size_t>(width) * image.height * 4, 0.0);
+  std::vector<double> rows(static_cast<std::size_t>(width) * image.height * 4,
+                           0.0);
   for (int y = 0; y < image.height; ++y) {
-    const std::uint8_t* source = image.bytes.data() + static_cast<std::size_t>(y) * image.width * 4;
+    const std::uint8_t* source =
+        image.bytes.data() + static_cast<std::size_t>(y) * image.width * 4;
     double* row = rows.data() + static_cast<std::size_t>(y) * width * 4;
     for (int x = 0; x < width; ++x) {
       const Taps& tap = across[static_cast<std::size_t>(x)];
       for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-        const std::uint8_t* pixel = source + (static_cast<std::size_t>(tap.first) + k) * 4;
+        const std::uint8_t* pixel =
+            source + (static_cast<std::size_t>(tap.first) + k) * 4;
         for (int channel = 0; channel < 4; ++channel) {
           row[x * 4 + channel] += tap.weights[k] * pixel[channel];
         }
@@ -93,14 +99,17 @@ Pixels ScalePixels(const Pixels& image, int width, int height) {
   }
   for (int y = 0; y < height; ++y) {
     const Taps& tap = down[static_cast<std::size_t>(y)];
-    std::uint8_t* out = scaled.bytes.data() + static_cast<std::size_t>(y) * width * 4;
+    std::uint8_t* out =
+        scaled.bytes.data() + static_cast<std::size_t>(y) * width * 4;
     for (int x = 0; x < width * 4; ++x) {
       double sum = 0.0;
       for (std::size_t k = 0; k < tap.weights.size(); ++k) {
         sum += tap.weights[k] *
-               rows[(static_cast<std::size_t>(tap.first) + k) * width * 4 + static_cast<std::size_t>(x)];
+               rows[(static_cast<std::size_t>(tap.first) + k) * width * 4 +
+                    static_cast<std::size_t>(x)];
       }
-      out[x] = static_cast<std::uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
+      out[x] =
+          static_cast<std::uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
     }
   }
   return scaled;

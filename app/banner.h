@@ -22,7 +22,7 @@ inline constexpr int kBannerHeight = 100;
 // for pixel; at 1, that is the bitmap.
 struct BannerChoice {
   const BannerRender* render;
-  int width;   // In the screen's pixels.
+  int width;  // In the screen's pixels.
   int height;
 
   // Whether the render is shown as it is, without scaling.

@@ -78,12 +78,11 @@ std::optional<Rank> RankOf(const FormRect& from, const FormRect& candidate,
   const int overlap = std::min(a.from_across.high, a.candidate_across.high) -
                       std::max(a.from_across.low, a.candidate_across.low);
   // Twice the distance between the centres, which keeps it a whole number.
-  const long long centres =
-      std::llabs(static_cast<long long>(a.from_across.low) +
-                 a.from_across.high - a.candidate_across.low -
-                 a.candidate_across.high);
-  return Rank{overlap <= 0, a.gap, std::max(0, -overlap), centres,
-              candidate.top, candidate.left};
+  const long long centres = std::llabs(
+      static_cast<long long>(a.from_across.low) + a.from_across.high -
+      a.candidate_across.low - a.candidate_across.high);
+  return Rank{overlap <= 0, a.gap,         std::max(0, -overlap),
+              centres,      candidate.top, candidate.left};
 }
 
 }  // namespace

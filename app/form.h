@@ -72,19 +72,19 @@ inline constexpr std::optional<ControlId> kOnForm1 = std::nullopt;
 
 struct Control {
   ControlId id;
-  std::string_view name;    // The control's name, e.g. "Command1".
+  std::string_view name;  // The control's name, e.g. "Command1".
   ControlKind kind;
   // The control it lies inside, kPicture1 for the credit label; kOnForm1
   // for the rest. A parent comes before its children in kControls, so a
   // front end that creates the controls in table order has it at hand.
   std::optional<ControlId> parent;
-  TwipsRect rect;           // Relative to the parent's inner area.
-  std::string_view text;    // UTF-8 caption or initial text; empty if none.
+  TwipsRect rect;         // Relative to the parent's inner area.
+  std::string_view text;  // UTF-8 caption or initial text; empty if none.
   // What a screen reader calls a control that has no caption of its own to
   // speak; empty where the caption serves.
   std::string_view accessible_name;
   int tab_index;
-  bool enabled;             // Initial state.
+  bool enabled;  // Initial state.
 };
 
 struct Form {
@@ -124,27 +124,82 @@ struct FocusRingWidths {
 FocusRingWidths FocusRingAt(int dpi);
 
 // Every control of the window, in ascending tab index. What a click on a
-// button does is its row of the action table (app/actions.h). The stacking order,
-// front to back, is Command5 .. Command1, Text1, Picture1; no two controls
-// overlap, so it has no visible effect and front ends may ignore it.
+// button does is its row of the action table (app/actions.h). The stacking
+// order, front to back, is Command5 .. Command1, Text1, Picture1; no two
+// controls overlap, so it has no visible effect and front ends may ignore it.
 inline constexpr std::array<Control, 8> kControls = {{
-    {ControlId::kPicture1, "Picture1", ControlKind::kPictureBox, kOnForm1,
-     {120, 120, 5775, 1575}, "", "Ashveil", 0, true},
-    {ControlId::kText1, "Text1", ControlKind::kTextBox, kOnForm1,
-     {120, 1800, 5775, 315}, kDefaultParameterLine, "Engine parameters", 1,
+    {ControlId::kPicture1,
+     "Picture1",
+     ControlKind::kPictureBox,
+     kOnForm1,
+     {120, 120, 5775, 1575},
+     "",
+     "Ashveil",
+     0,
      true},
-    {ControlId::kCommand1, "Command1", ControlKind::kButton, kOnForm1,
-     {1440, 2220, 3135, 915}, "Play Ashveil", "", 2, false},
-    {ControlId::kCommand2, "Command2", ControlKind::kButton, kOnForm1,
-     {4680, 2220, 1215, 375}, "Mapster32", "", 3, false},
-    {ControlId::kCommand3, "Command3", ControlKind::kButton, kOnForm1,
-     {4680, 2760, 1215, 375}, "Exit", "", 4, true},
-    {ControlId::kLabel1, "Label1", ControlKind::kLabel, ControlId::kPicture1,
-     {4080, 60, 1695, 315}, "Launcher by [Velk\u00ae]", "", 5, true},
-    {ControlId::kCommand4, "Command4", ControlKind::kButton, kOnForm1,
-     {120, 2760, 1215, 375}, "Donate", "", 6, true},
-    {ControlId::kCommand5, "Command5", ControlKind::kButton, kOnForm1,
-     {120, 2220, 1215, 375}, "My website", "", 7, true},
+    {ControlId::kText1,
+     "Text1",
+     ControlKind::kTextBox,
+     kOnForm1,
+     {120, 1800, 5775, 315},
+     kDefaultParameterLine,
+     "Engine parameters",
+     1,
+     true},
+    {ControlId::kCommand1,
+     "Command1",
+     ControlKind::kButton,
+     kOnForm1,
+     {1440, 2220, 3135, 915},
+     "Play Ashveil",
+     "",
+     2,
+     false},
+    {ControlId::kCommand2,
+     "Command2",
+     ControlKind::kButton,
+     kOnForm1,
+     {4680, 2220, 1215, 375},
+     "Mapster32",
+     "",
+     3,
+     false},
+    {ControlId::kCommand3,
+     "Command3",
+     ControlKind::kButton,
+     kOnForm1,
+     {4680, 2760, 1215, 375},
+     "Exit",
+     "",
+     4,
+     true},
+    {ControlId::kLabel1,
+     "Label1",
+     ControlKind::kLabel,
+     ControlId::kPicture1,
+     {4080, 60, 1695, 315},
+     "Launcher by [Velk\u00ae]",
+     "",
+     5,
+     true},
+    {ControlId::kCommand4,
+     "Command4",
+     ControlKind::kButton,
+     kOnForm1,
+     {120, 2760, 1215, 375},
+     "Donate",
+     "",
+     6,
+     true},
+    {ControlId::kCommand5,
+     "Command5",
+     ControlKind::kButton,
+     kOnForm1,
+     {120, 2220, 1215, 375},
+     "My website",
+     "",
+     7,
+     true},
 }};
 
 constexpr const Control& GetControl(ControlId id) {

@@ -16,11 +16,12 @@ namespace {
 // description: which file, in which folder (named in full; beside the
 // launcher when the folder could not be named), and what lies there
 // instead of a program.
-std::string WhyUnusable(const Tool& tool, const ProbeResult& found, const std::string& folder,
-                        std::string_view separator) {
-  const std::string name =
-      folder.empty() ? ToolRelativePath(tool, separator) : std::string(tool.file_name);
-  const std::string place = folder.empty() ? "beside the launcher" : "in " + folder;
+std::string WhyUnusable(const Tool& tool, const ProbeResult& found,
+                        const std::string& folder, std::string_view separator) {
+  const std::string name = folder.empty() ? ToolRelativePath(tool, separator)
+                                          : std::string(tool.file_name);
+  const std::string place =
+      folder.empty() ? "beside the launcher" : "in " + folder;
   switch (found.answer) {
     case Probe::kFolder:
       return name + " " + place + " is a folder, not a program";
@@ -35,9 +36,7 @@ std::string WhyUnusable(const Tool& tool, const ProbeResult& found, const std::s
 }  // namespace
 
 Form1::Form1(FormView& view, FormSeams seams)
-    : view_(view),
-      seams_(std::move(seams)),
-      site_opener_(seams_.bind_shell) {}
+    : view_(view), seams_(std::move(seams)), site_opener_(seams_.bind_shell) {}
 
 void Form1::Load() {
   // The folder looked in, named in full to the player. A test that leaves
@@ -59,10 +58,12 @@ void Form1::Load() {
       view_.Enable(action.control);
       continue;
     }
-    const std::string why = WhyUnusable(*tool, found, folder, seams_.detection.separator);
+    const std::string why =
+        WhyUnusable(*tool, found, folder, seams_.detection.separator);
     view_.SetToolTip(action.control, why);
     if (!unavailable.empty()) unavailable += ' ';
-    unavailable += std::string(GetControl(action.control).text) + " cannot be used: " + why + ".";
+    unavailable += std::string(GetControl(action.control).text) +
+                   " cannot be used: " + why + ".";
   }
   if (!unavailable.empty()) view_.SetDescription(unavailable);
 }
@@ -121,13 +122,17 @@ std::string RunTimeErrorText(const std::exception_ptr& error) {
   } catch (const RuntimeError& runtime_error) {
     return runtime_error.what();
   } catch (const std::bad_alloc&) {
-    return RuntimeError("Could not go on", "the launcher ran out of memory",
-                        "Close some other programs, then start the launcher again.")
+    return RuntimeError(
+               "Could not go on", "the launcher ran out of memory",
+               "Close some other programs, then start the launcher again.")
         .what();
   } catch (const std::exception& other) {
-    return RuntimeError("Unexpected error", other.what(), "Start the launcher again.").what();
+    return RuntimeError("Unexpected error", other.what(),
+                        "Start the launcher again.")
+        .what();
   } catch (...) {
-    return RuntimeError("Unexpected error", "of an unknown kind", "Start the launcher again.")
+    return RuntimeError("Unexpected error", "of an unknown kind",
+                        "Start the launcher again.")
         .what();
   }
 }

@@ -64,11 +64,10 @@ ControllerButtons Combined(const ControllerButtons& a,
 ControllerStep ControllerNavigator::Update(const ControllerButtons& buttons,
                                            std::chrono::milliseconds now) {
   ControllerStep step;
-  step.input = (buttons.up && !buttons_.up) ||
-               (buttons.down && !buttons_.down) ||
-               (buttons.left && !buttons_.left) ||
-               (buttons.right && !buttons_.right) ||
-               (buttons.south && !buttons_.south);
+  step.input =
+      (buttons.up && !buttons_.up) || (buttons.down && !buttons_.down) ||
+      (buttons.left && !buttons_.left) || (buttons.right && !buttons_.right) ||
+      (buttons.south && !buttons_.south);
   step.south_pressed = buttons.south && !buttons_.south;
   // Only the end of a press the window saw starting: one that began
   // before StartFromHeldButtons ends as silently as it began.
@@ -96,7 +95,8 @@ ControllerStep ControllerNavigator::Update(const ControllerButtons& buttons,
   return step;
 }
 
-bool ControllerNavigator::StartFromHeldButtons(const ControllerButtons& buttons) {
+bool ControllerNavigator::StartFromHeldButtons(
+    const ControllerButtons& buttons) {
   const bool cut_short = south_pressed_;
   buttons_ = buttons;
   south_pressed_ = false;

@@ -23,7 +23,8 @@ struct DetectionSeams {
 // What lies where `tool` belongs beside the launcher. Never throws: a
 // test that cannot be carried out (the folder cannot be read, the path
 // cannot be built, the test itself fails or throws) answers kFailed.
-ProbeResult ProbeTool(const Tool& tool, const DetectionSeams& seams = DetectionSeams());
+ProbeResult ProbeTool(const Tool& tool,
+                      const DetectionSeams& seams = DetectionSeams());
 
 // Whether a tool button may be used, given what lies at the tool's place.
 // A test that could not be carried out enables its button, so that a click
@@ -35,7 +36,8 @@ bool ToolUsable(const ProbeResult& found);
 
 // Whether the button of `tool` may be used: looks for it beside the
 // launcher, as ProbeTool does, and answers as ToolUsable above.
-bool ToolUsable(const Tool& tool, const DetectionSeams& seams = DetectionSeams());
+bool ToolUsable(const Tool& tool,
+                const DetectionSeams& seams = DetectionSeams());
 
 }  // namespace ashveil
 

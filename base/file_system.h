@@ -20,7 +20,8 @@ enum class Probe { kFound, kNotFound, kFolder, kBrokenLink, kFailed };
 // told which file or drive is missing. Made from a bare answer where no
 // target goes with it.
 struct ProbeResult {
-  ProbeResult(Probe answer = Probe::kNotFound, std::string missing_target = std::string())
+  ProbeResult(Probe answer = Probe::kNotFound,
+              std::string missing_target = std::string())
       : answer(answer), missing_target(std::move(missing_target)) {}
 
   bool operator==(const ProbeResult& other) const {

@@ -31,7 +31,8 @@ std::string ApplicationFolder() {
       const std::size_t slash = path.rfind('/');
       if (slash == std::string::npos) {
         throw RuntimeError("Could not find the launcher's folder",
-                           "the executable's path has no folder", kStartFromTheGamesFolder);
+                           "the executable's path has no folder",
+                           kStartFromTheGamesFolder);
       }
       // Keep the root's own slash; drop the separator anywhere else.
       path.resize(slash == 0 ? 1 : slash);
@@ -72,10 +73,12 @@ std::string MissingTarget(const std::string& path) {
     if (target.empty()) return link;
     if (target.front() != '/') {
       const std::size_t slash = link.rfind('/');
-      if (slash != std::string::npos) target = link.substr(0, slash + 1) + target;
+      if (slash != std::string::npos)
+        target = link.substr(0, slash + 1) + target;
     }
     struct stat info;
-    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      return target;
     link = std::move(target);
   }
   return link;

@@ -16,11 +16,12 @@ std::string ApplicationFolder() {
   // name fits with room to spare.
   std::wstring buffer(MAX_PATH, L'\0');
   while (true) {
-    const DWORD length = GetModuleFileNameW(
-        nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(),
+                                            static_cast<DWORD>(buffer.size()));
     if (length == 0) {
       throw RuntimeError("Could not find the launcher's folder",
-                         SystemErrorText(GetLastError()), kStartFromTheGamesFolder);
+                         SystemErrorText(GetLastError()),
+                         kStartFromTheGamesFolder);
     }
     if (length < buffer.size()) {
       buffer.resize(length);
@@ -31,7 +32,8 @@ std::string ApplicationFolder() {
   const std::size_t separator = buffer.find_last_of(L"\\/");
   if (separator == std::wstring::npos) {
     throw RuntimeError("Could not find the launcher's folder",
-                       "the executable's path has no folder", kStartFromTheGamesFolder);
+                       "the executable's path has no folder",
+                       kStartFromTheGamesFolder);
   }
   buffer.resize(separator);
   // At the root of a drive the folder is "C:\", with its separator; a
@@ -51,23 +53,27 @@ ProbeResult ProbeFile(const std::string& path) {
                ? Probe::kNotFound
                : Probe::kFailed;
   }
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Probe::kFolder : Probe::kFound;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Probe::kFolder
+                                                      : Probe::kFound;
 }
 
 std::string FileStart(const std::string& path, std::size_t limit) {
   std::string bytes;
   // Others may hold the file open for writing or deleting (an unpacker, a
   // virus scanner): reading its header must not fail on that.
-  const HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(ToWide(path).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   bytes.resize(limit);
   std::size_t have = 0;
   while (have < limit) {
     DWORD got = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(limit - have, 1u << 20));
-    if (!ReadFile(file, bytes.data() + have, wanted, &got, nullptr) || got == 0) break;
+    const DWORD wanted =
+        static_cast<DWORD>(std::min<std::size_t>(limit - have, 1u << 20));
+    if (!ReadFile(file, bytes.data() + have, wanted, &got, nullptr) || got == 0)
+      break;
     have += got;
   }
   CloseHandle(file);

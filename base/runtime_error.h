@@ -28,7 +28,8 @@ class RuntimeError : public std::runtime_error {
   const std::string& remedy() const { return remedy_; }
 
  private:
-  static std::string Message(const std::string& what_failed, const std::string& why,
+  static std::string Message(const std::string& what_failed,
+                             const std::string& why,
                              const std::string& remedy) {
     std::string message = what_failed + ": " + why;
     // The system's own words may end in a full stop already.

@@ -23,8 +23,8 @@ namespace {
 void Check(int error, const char* call, const std::string& name) {
   if (error != 0) {
     throw RuntimeError("Could not start " + name,
-                       std::string("the system could not prepare the start (") + call +
-                           ": " + std::strerror(error) + ")",
+                       std::string("the system could not prepare the start (") +
+                           call + ": " + std::strerror(error) + ")",
                        "Close some other programs, then try again.");
   }
 }
@@ -91,9 +91,9 @@ int Spawn(const SpawnRequest& request) {
         "posix_spawnattr_setsigmask", request.name);
   Check(posix_spawnattr_setsigdefault(settings.attr(), &all_signals),
         "posix_spawnattr_setsigdefault", request.name);
-  Check(posix_spawnattr_setflags(settings.attr(),
-                                 POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                     POSIX_SPAWN_SETSIGDEF),
+  Check(posix_spawnattr_setflags(settings.attr(), POSIX_SPAWN_SETSID |
+                                                      POSIX_SPAWN_SETSIGMASK |
+                                                      POSIX_SPAWN_SETSIGDEF),
         "posix_spawnattr_setflags", request.name);
   // Only the standard three descriptors go along: the launcher's
   // connection to the display and anything a library opened without
@@ -103,8 +103,8 @@ int Spawn(const SpawnRequest& request) {
   Check(posix_spawn_file_actions_addclosefrom_np(settings.actions(), 3),
         "posix_spawn_file_actions_addclosefrom_np", request.name);
   if (!request.working_directory.empty()) {
-    Check(posix_spawn_file_actions_addchdir_np(settings.actions(),
-                                               request.working_directory.c_str()),
+    Check(posix_spawn_file_actions_addchdir_np(
+              settings.actions(), request.working_directory.c_str()),
           "posix_spawn_file_actions_addchdir_np", request.name);
   }
 

@@ -29,8 +29,9 @@ inline constexpr char kRepairWindows[] =
 // reach otherwise. Called first thing at start-up; returns ERROR_SUCCESS
 // or the system's error.
 inline DWORD SearchLibrariesInSystemFolderOnly() {
-  return SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) ? ERROR_SUCCESS
-                                                               : GetLastError();
+  return SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)
+             ? ERROR_SUCCESS
+             : GetLastError();
 }
 
 // The error the launcher ends with when Windows refuses that, with the
@@ -38,10 +39,12 @@ inline DWORD SearchLibrariesInSystemFolderOnly() {
 // refusal means a broken system, and running on would leave the game
 // folder's DLLs open to every load.
 inline RuntimeError LibrarySearchError(DWORD error) {
-  return RuntimeError("Could not start the launcher",
-                      "Windows would not limit where it loads its libraries from to the system "
-                      "folder " + SystemErrorInParentheses(error),
-                      kRepairWindows);
+  return RuntimeError(
+      "Could not start the launcher",
+      "Windows would not limit where it loads its libraries from to the system "
+      "folder " +
+          SystemErrorInParentheses(error),
+      kRepairWindows);
 }
 
 // Loads a DLL of Windows from the system folder, whatever the process's
@@ -56,7 +59,8 @@ inline HMODULE LoadFromSystemFolder(const wchar_t* name) {
 template <typename Function>
 Function FindFunction(HMODULE module, const char* name) {
   if (module == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 }  // namespace ashveil

@@ -22,11 +22,13 @@ std::string ToActiveCodePage(std::wstring_view wide);
 // that FormatMessage puts at the end. A message with inserts ("Bad EXE
 // format for %1.") has each of them filled with `insert`, the file the
 // error is about; no placeholder is ever left for the player to read.
-std::string SystemErrorText(unsigned long error_code, std::string_view insert = {});
+std::string SystemErrorText(unsigned long error_code,
+                            std::string_view insert = {});
 
 // The same words as they stand inside a sentence of the launcher's own,
 // in parentheses: "(Access denied)", without the full stop that ends them.
-std::string SystemErrorInParentheses(unsigned long error_code, std::string_view insert = {});
+std::string SystemErrorInParentheses(unsigned long error_code,
+                                     std::string_view insert = {});
 
 }  // namespace ashveil
 

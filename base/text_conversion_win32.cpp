@@ -76,9 +76,11 @@ std::string SystemErrorText(unsigned long error_code, std::string_view insert) {
   return ToUtf8(text);
 }
 
-std::string SystemErrorInParentheses(unsigned long error_code, std::string_view insert) {
+std::string SystemErrorInParentheses(unsigned long error_code,
+                                     std::string_view insert) {
   std::string text = SystemErrorText(error_code, insert);
-  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+    text.pop_back();
   return "(" + text + ")";
 }
 

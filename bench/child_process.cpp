@@ -82,8 +82,8 @@ ChildProcess::ChildProcess(const SpawnOptions& options) {
   const char* directory = options.working_directory.empty()
                               ? nullptr
                               : options.working_directory.c_str();
-  const char* log = options.log_path.empty() ? "/dev/null"
-                                             : options.log_path.c_str();
+  const char* log =
+      options.log_path.empty() ? "/dev/null" : options.log_path.c_str();
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
@@ -166,8 +166,8 @@ std::optional<Nanoseconds> ChildProcess::WaitForEnd(Nanoseconds deadline) {
     if (left <= 0) return std::nullopt;
     pollfd watched = {pidfd_, POLLIN, 0};
     const int ready =
-        poll(&watched, 1, static_cast<int>((left + kMillisecond - 1) /
-                                           kMillisecond));
+        poll(&watched, 1,
+             static_cast<int>((left + kMillisecond - 1) / kMillisecond));
     if (ready < 0 && errno == EINTR) continue;
     if (ready > 0) break;
     if (ready == 0) return std::nullopt;

@@ -38,9 +38,11 @@ std::vector<std::pair<std::uint64_t, int>> Tally(const FrameProgram& program) {
       if (hash) ++counts[*hash];
     }
   }
-  std::vector<std::pair<std::uint64_t, int>> tally(counts.begin(), counts.end());
-  std::stable_sort(tally.begin(), tally.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::pair<std::uint64_t, int>> tally(counts.begin(),
+                                                   counts.end());
+  std::stable_sort(
+      tally.begin(), tally.end(),
+      [](const auto& a, const auto& b) { return a.second > b.second; });
   return tally;
 }
 
@@ -71,7 +73,9 @@ std::uint64_t HashFrame(const FrameImage& image) {
       // Other formats: the bytes of the row that hold pixels, padding left
       // out.
       const size_t used = (static_cast<size_t>(image.width) *
-                               static_cast<size_t>(image.bits_per_pixel) + 7) / 8;
+                               static_cast<size_t>(image.bits_per_pixel) +
+                           7) /
+                          8;
       for (size_t i = 0; i < used && i < line; ++i) {
         Mix(hash, static_cast<std::uint8_t>(row[i]));
       }

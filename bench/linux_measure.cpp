@@ -71,8 +71,9 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
     subjects.compared.run.afterwards = Afterwards::kClickPlay;
     warm.insert(warm.begin() + 1, &subjects.compared);
   }
-  std::vector<std::string> failures = RunRounds(
-      watcher, warm, "linux", settings.warm_up, settings.rounds, work, settings);
+  std::vector<std::string> failures =
+      RunRounds(watcher, warm, "linux", settings.warm_up, settings.rounds, work,
+                settings);
 
   // Cold starts come after the warm ones, so that dropping the cache
   // disturbs none of the warm figures. A cold run is closed as soon as it
@@ -98,9 +99,9 @@ std::vector<std::string> MeasureLinux(WindowWatcher& watcher,
         "not measured: this machine does not let the page cache be dropped (" +
         *why + ")";
   } else if (!StopRequested()) {
-    const std::vector<std::string> cold_failures = RunRounds(
-        watcher, cold_subjects, "cold", 1, settings.cold_rounds, work,
-        settings);
+    const std::vector<std::string> cold_failures =
+        RunRounds(watcher, cold_subjects, "cold", 1, settings.cold_rounds, work,
+                  settings);
     failures.insert(failures.end(), cold_failures.begin(), cold_failures.end());
   }
   return failures;
@@ -126,13 +127,12 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
   table.Heading(
       "Content drawn: execve to the window as it stays (read back after "
       "every drawing)");
-  AddMeasureRows(table, &Figures::content, programs,
-                 {{"launcher / minimal Qt", launcher, minimal,
-                   kMaxContentRatioMinimal,
-                   "Linux, content drawn, warm: launcher / minimal Qt"},
-                  {"launcher / fair reference", launcher, fair,
-                   kMaxContentRatioFair,
-                   "Linux, content drawn, warm: launcher / fair Qt reference"}});
+  AddMeasureRows(
+      table, &Figures::content, programs,
+      {{"launcher / minimal Qt", launcher, minimal, kMaxContentRatioMinimal,
+        "Linux, content drawn, warm: launcher / minimal Qt"},
+       {"launcher / fair reference", launcher, fair, kMaxContentRatioFair,
+        "Linux, content drawn, warm: launcher / fair Qt reference"}});
   const bool compared = !subjects.compared.program.argv.empty();
   const Figures* other = &subjects.compared.figures;
   if (compared) {
@@ -162,12 +162,11 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
                     {"launcher / fair reference", cold_launcher, cold_fair}});
     if (compared) {
       const Figures* cold_other = &subjects.cold_compared.figures;
-      AddMeasureRows(table, &Figures::content,
-                     {{"(compared) --compare launcher", cold_other}},
-                     {{"(compared) --compare / launcher", cold_other,
-                       cold_launcher},
-                      {"(compared) --compare / minimal Qt", cold_other,
-                       cold_minimal}});
+      AddMeasureRows(
+          table, &Figures::content,
+          {{"(compared) --compare launcher", cold_other}},
+          {{"(compared) --compare / launcher", cold_other, cold_launcher},
+           {"(compared) --compare / minimal Qt", cold_other, cold_minimal}});
     }
   }
 
@@ -190,7 +189,8 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
   table.AddTarget("Linux, resident memory: launcher / minimal Qt", memory,
                   kMaxMemoryRatio, "%.3f", "");
 
-  table.Heading("Click on \"Play Ashveil\": from the button's release (XTest) to");
+  table.Heading(
+      "Click on \"Play Ashveil\": from the button's release (XTest) to");
   table.AddSeries("first instruction of the tool", launcher->click_to_tool,
                   "ms", "%.2f");
   table.AddSeries("launcher's process ended", launcher->click_to_gone, "ms",
@@ -209,7 +209,8 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
   std::vector<FrameProgram> frames = {
       {"ashveil-launcher",
        {&launcher->frame, &subjects.cold_launcher.figures.frame}},
-      {"minimal Qt window", {&minimal->frame, &subjects.cold_minimal.figures.frame}},
+      {"minimal Qt window",
+       {&minimal->frame, &subjects.cold_minimal.figures.frame}},
       {"fair Qt reference", {&fair->frame, &subjects.cold_fair.figures.frame}},
       {"bare Xlib window", {&bare->frame}}};
   if (compared) {
@@ -218,9 +219,8 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
   }
   std::vector<FrameComparison> comparisons;
   if (compared) {
-    comparisons.push_back(
-        {"(compared) --compare launcher against the launcher", &frames[4],
-         &frames[0]});
+    comparisons.push_back({"(compared) --compare launcher against the launcher",
+                           &frames[4], &frames[0]});
   }
   AddFrameRows(table, frames, comparisons);
 }

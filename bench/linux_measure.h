@@ -16,7 +16,8 @@ struct LinuxSubjects {
   Subject compared;  // --compare's launcher; not run without it.
   // The same programs, each started with the page cache dropped.
   Subject cold_launcher, cold_minimal, cold_fair, cold_compared;
-  std::string cold_skipped;  // Why there are no cold figures, if there are none.
+  std::string
+      cold_skipped;  // Why there are no cold figures, if there are none.
 };
 
 // Runs the Linux rounds in `work`; returns the failures of counted runs.

@@ -61,8 +61,10 @@ void ClickPlay(WindowWatcher& watcher, Window window, ChildProcess& child,
   const PixelRect play =
       TwipsToPixels(GetControl(ControlId::kCommand1).rect, kReferenceDpi);
   const x11::Point centre = {
-      area.left + static_cast<int>(std::lround((play.left + play.width / 2.0) * scale)),
-      area.top + static_cast<int>(std::lround((play.top + play.height / 2.0) * scale))};
+      area.left +
+          static_cast<int>(std::lround((play.left + play.width / 2.0) * scale)),
+      area.top + static_cast<int>(
+                     std::lround((play.top + play.height / 2.0) * scale))};
 
   // The pointer arrives first and rests, then the button goes down and up,
   // as a player's click would. The clock starts at the release: that is
@@ -112,11 +114,11 @@ void WriteRaw(std::ostream* raw, const std::string& phase, int round,
   std::string failure = result.failure.substr(0, result.failure.find('\n'));
   std::replace(failure.begin(), failure.end(), ',', ';');
   *raw << phase << ',' << round << ',' << program << ',' << result.exec << ','
-       << result.mapped << ',' << result.painted << ',' << result.content
-       << ',' << result.settled << ',' << result.frames << ','
+       << result.mapped << ',' << result.painted << ',' << result.content << ','
+       << result.settled << ',' << result.frames << ','
        << result.distinct_frames << ',' << result.slowest_read_back << ','
-       << result.resident_bytes << ',' << result.clicked << ','
-       << result.tool << ',' << result.gone << ','
+       << result.resident_bytes << ',' << result.clicked << ',' << result.tool
+       << ',' << result.gone << ','
        << (result.frame_hash ? HashText(*result.frame_hash) : "") << ','
        << failure << std::endl;
 }
@@ -219,9 +221,9 @@ RunResult RunWindowProgram(WindowWatcher& watcher, const Program& program,
     if (!settings.frames_dir.empty()) {
       // Each picture once per program, named by its hash, so that a
       // picture that differs between rounds can be looked at.
-      const fs::path path = fs::path(settings.frames_dir) /
-                            (program.label + "-" +
-                             HashText(drawn->settled_hash) + ".ppm");
+      const fs::path path =
+          fs::path(settings.frames_dir) /
+          (program.label + "-" + HashText(drawn->settled_hash) + ".ppm");
       if (!fs::exists(path)) {
         FrameImage image = drawn->settled_format;
         image.pixels = drawn->settled_pixels;
@@ -263,8 +265,8 @@ std::vector<std::string> RunRounds(WindowWatcher& watcher,
                  counted ? rounds : warm_up);
     for (Subject* subject : subjects) {
       if (!subject->missing.empty() || StopRequested()) continue;
-      const RunResult result = RunWindowProgram(
-          watcher, subject->program, subject->run, work, settings);
+      const RunResult result = RunWindowProgram(watcher, subject->program,
+                                                subject->run, work, settings);
       WriteRaw(settings.raw, counted ? phase : phase + "-warm-up", round,
                subject->program.label, result);
       if (!counted) continue;

@@ -37,8 +37,8 @@
 #include "bench/rounds.h"
 #include "bench/settings.h"
 #include "bench/table.h"
-#include "bench/wine_measure.h"
 #include "bench/window_watcher.h"
+#include "bench/wine_measure.h"
 
 namespace ashveil::bench {
 namespace {
@@ -49,8 +49,7 @@ constexpr int kBenchNiceness = -10;
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   char buffer[64];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M",
-                std::localtime(&now));
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", std::localtime(&now));
   return buffer;
 }
 

@@ -38,7 +38,8 @@ Invocation ParseCommandLine(int argc, char* argv[]) {
       if (name == "--launcher") return &settings.launcher;
       if (name == "--compare") return &settings.compared_launcher;
       if (name == "--windows-launcher") return &settings.windows_launcher;
-      if (name == "--windows-compare") return &settings.windows_compared_launcher;
+      if (name == "--windows-compare")
+        return &settings.windows_compared_launcher;
       if (name == "--frames") return &settings.frames_dir;
       if (name == "--raw") return &raw_path;
       return nullptr;

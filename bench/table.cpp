@@ -76,9 +76,8 @@ void Table::AddSeries(const std::string& what, const Series& series,
   }
   const size_t failed = series.size() - values.size();
   if (failed > 0) {
-    row.verdict += (row.verdict.empty() ? "" : "; ") +
-                   std::to_string(failed) + " of " +
-                   std::to_string(series.size()) + " runs failed";
+    row.verdict += (row.verdict.empty() ? "" : "; ") + std::to_string(failed) +
+                   " of " + std::to_string(series.size()) + " runs failed";
   }
   Add(std::move(row));
 }
@@ -86,23 +85,24 @@ void Table::AddSeries(const std::string& what, const Series& series,
 void Table::AddTarget(const std::string& what, std::optional<double> value,
                       double limit, const char* format, const char* unit) {
   const std::string space = *unit == '\0' ? "" : " ";
-  AddTarget(Target{what, value ? Format(format, *value) + space + unit : "-",
-                   "<= " + Format(*unit == '\0' ? "%.2f" : "%g", limit) +
-                       space + unit,
-                   Verdict(value, limit)});
+  AddTarget(Target{
+      what, value ? Format(format, *value) + space + unit : "-",
+      "<= " + Format(*unit == '\0' ? "%.2f" : "%g", limit) + space + unit,
+      Verdict(value, limit)});
 }
 
 void Table::AddTarget(Target target) { targets_.push_back(std::move(target)); }
 
 void Table::Print() const {
-  const Row header = {"measure", "median", "min .. max", "ratio", "target",
-                      "result", false};
+  const Row header = {"measure", "median", "min .. max", "ratio",
+                      "target",  "result", false};
   size_t widths[5] = {};
   auto widen = [&](const Row& row) {
     if (row.heading) return;
     const std::string* cells[5] = {&row.what, &row.median, &row.range,
                                    &row.ratio, &row.target};
-    for (int i = 0; i < 5; ++i) widths[i] = std::max(widths[i], cells[i]->size());
+    for (int i = 0; i < 5; ++i)
+      widths[i] = std::max(widths[i], cells[i]->size());
   };
   // The targets come last, each figure in the ratio column.
   std::vector<Row> target_rows;
@@ -122,13 +122,12 @@ void Table::Print() const {
       std::printf("%s\n", row.what.c_str());
       return;
     }
-    std::printf("%-*s  %*s  %*s  %*s  %-*s  %s\n",
-                static_cast<int>(widths[0]), row.what.c_str(),
-                static_cast<int>(widths[1]), row.median.c_str(),
-                static_cast<int>(widths[2]), row.range.c_str(),
-                static_cast<int>(widths[3]), row.ratio.c_str(),
-                static_cast<int>(widths[4]), row.target.c_str(),
-                row.verdict.c_str());
+    std::printf("%-*s  %*s  %*s  %*s  %-*s  %s\n", static_cast<int>(widths[0]),
+                row.what.c_str(), static_cast<int>(widths[1]),
+                row.median.c_str(), static_cast<int>(widths[2]),
+                row.range.c_str(), static_cast<int>(widths[3]),
+                row.ratio.c_str(), static_cast<int>(widths[4]),
+                row.target.c_str(), row.verdict.c_str());
   };
   print(header);
   for (const Row& row : rows_) print(row);

@@ -68,7 +68,8 @@ class Table {
 // A ratio's row.
 Row RatioRow(const std::string& what, std::optional<double> ratio);
 // A row for what was not measured, and why.
-void AddMissingRow(Table& table, const std::string& what, const std::string& why);
+void AddMissingRow(Table& table, const std::string& what,
+                   const std::string& why);
 
 }  // namespace ashveil::bench
 

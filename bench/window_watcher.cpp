@@ -49,8 +49,8 @@ void WindowWatcher::Reset() {
   wanted_title_.clear();
 }
 
-WindowWatcher::PumpEnd WindowWatcher::Pump(
-    Nanoseconds deadline, int abort_fd, const std::function<bool()>& done) {
+WindowWatcher::PumpEnd WindowWatcher::Pump(Nanoseconds deadline, int abort_fd,
+                                           const std::function<bool()>& done) {
   const int x_fd = ConnectionNumber(display_);
   for (;;) {
     // Events already read are handled first; XPending also reads what the
@@ -67,13 +67,14 @@ WindowWatcher::PumpEnd WindowWatcher::Pump(
     pollfd watched[2] = {{x_fd, POLLIN, 0}, {abort_fd, POLLIN, 0}};
     const int count = abort_fd >= 0 ? 2 : 1;
     // Rounded up, so that a wait for a quiet period never ends early.
-    const int ready = poll(watched, count,
-                           static_cast<int>((left + kMillisecond - 1) /
-                                            kMillisecond));
+    const int ready =
+        poll(watched, count,
+             static_cast<int>((left + kMillisecond - 1) / kMillisecond));
     if (ready < 0 && errno != EINTR) {
       throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     }
-    if (ready < 0) return PumpEnd::kAborted;  // A signal: the run is being stopped.
+    if (ready < 0)
+      return PumpEnd::kAborted;  // A signal: the run is being stopped.
     if (count == 2 && (watched[1].revents & POLLIN) != 0) {
       // The program ended; one last look at what it left in the queue.
       while (XPending(display_) > 0) {
@@ -103,9 +104,11 @@ std::optional<MappedWindow> WindowWatcher::WaitForMap(const std::string& title,
   return found_;
 }
 
-std::optional<DrawnWindow> WindowWatcher::WaitForSettled(
-    Window window, Nanoseconds quiet, Nanoseconds deadline, int abort_fd,
-    std::string& failure) {
+std::optional<DrawnWindow> WindowWatcher::WaitForSettled(Window window,
+                                                         Nanoseconds quiet,
+                                                         Nanoseconds deadline,
+                                                         int abort_fd,
+                                                         std::string& failure) {
   for (;;) {
     auto it = tracked_.find(window);
     if (it == tracked_.end()) {
@@ -329,16 +332,14 @@ bool WindowWatcher::PrepareSharedImage(Tracked& tracked) {
   }
   ReleaseSharedImage(tracked);
   XShmSegmentInfo& segment = tracked.shared_segment;
-  image = XShmCreateImage(display_, tracked.visual,
-                          static_cast<unsigned>(tracked.depth), ZPixmap,
-                          nullptr, &segment,
-                          static_cast<unsigned>(tracked.width),
-                          static_cast<unsigned>(tracked.height));
+  image = XShmCreateImage(
+      display_, tracked.visual, static_cast<unsigned>(tracked.depth), ZPixmap,
+      nullptr, &segment, static_cast<unsigned>(tracked.width),
+      static_cast<unsigned>(tracked.height));
   if (image == nullptr) return false;
-  segment.shmid =
-      shmget(IPC_PRIVATE,
-             static_cast<size_t>(image->bytes_per_line) * image->height,
-             IPC_CREAT | 0600);
+  segment.shmid = shmget(
+      IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height,
+      IPC_CREAT | 0600);
   if (segment.shmid < 0) {
     XDestroyImage(image);
     return false;
@@ -391,7 +392,8 @@ void WindowWatcher::ParkPointer() {
 bool WindowWatcher::HasTitle(Window window) {
   if (wanted_title_.empty()) return false;
   for (Atom property : {net_wm_name_, wm_name_}) {
-    const std::optional<std::string> name = client_.TextProperty(window, property);
+    const std::optional<std::string> name =
+        client_.TextProperty(window, property);
     if (name && *name == wanted_title_) return true;
   }
   return false;

@@ -41,10 +41,10 @@ void MakeGameFolder(const fs::path& folder, const std::string& exe) {
   fs::copy_file(ASHVEIL_BENCH_STAND_IN, folder / "distr" / "mapster32.exe");
 }
 
-void SetUpLauncher(WineSubject& wine_subject, const std::string& label,
-                   const std::string& exe, const fs::path& folder,
-                   const std::string& wine,
-                   const std::vector<std::pair<std::string, std::string>>& environment) {
+void SetUpLauncher(
+    WineSubject& wine_subject, const std::string& label, const std::string& exe,
+    const fs::path& folder, const std::string& wine,
+    const std::vector<std::pair<std::string, std::string>>& environment) {
   Subject& subject = wine_subject.subject;
   if (!Built(exe)) {
     subject.missing = "not built: " + exe;
@@ -61,7 +61,8 @@ void SetUpLauncher(WineSubject& wine_subject, const std::string& label,
 // One more run of each program with the server tracing, after every timed
 // run (see wine_trace.h); its requests from execve to the settled window
 // are counted from the server's log.
-void TraceRequests(WindowWatcher& watcher, const std::vector<WineSubject*>& traced,
+void TraceRequests(WindowWatcher& watcher,
+                   const std::vector<WineSubject*>& traced,
                    const fs::path& server_log, const fs::path& work,
                    const Settings& settings) {
   std::fprintf(stderr, "wine: one traced run of each program\n");
@@ -114,8 +115,8 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
   }
   const auto reference = [&](WineSubject& wine_subject, const char* label,
                              const char* exe, const char* title) {
-    wine_subject.subject.program = {label, {wine, exe}, title, work.string(),
-                                    environment};
+    wine_subject.subject.program = {
+        label, {wine, exe}, title, work.string(), environment};
     if (!Built(exe)) {
       wine_subject.subject.missing = "not built (no MinGW-w64 compiler)";
     }
@@ -123,15 +124,17 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
   reference(subjects.fair, "fair-win32", ASHVEIL_BENCH_FAIR_WIN32,
             "Fair Win32 reference");
   reference(subjects.bare_common_controls, "bare-win32-cc6",
-            ASHVEIL_BENCH_BARE_WIN32_CC6, "Bare Win32 window, Common Controls 6");
+            ASHVEIL_BENCH_BARE_WIN32_CC6,
+            "Bare Win32 window, Common Controls 6");
   reference(subjects.bare, "bare-win32", ASHVEIL_BENCH_BARE_WIN32,
             "Bare Win32 window");
   // In every round the launchers first, then the references, each a
   // moment after the other.
   std::vector<WineSubject*> measured = {&subjects.launcher};
   if (compared) measured.push_back(&subjects.compared);
-  measured.insert(measured.end(), {&subjects.fair, &subjects.bare_common_controls,
-                                   &subjects.bare});
+  measured.insert(
+      measured.end(),
+      {&subjects.fair, &subjects.bare_common_controls, &subjects.bare});
   std::vector<Subject*> rounds;
   for (WineSubject* wine_subject : measured) {
     // Wine's memory is mostly Wine's own and is not compared; the window

@@ -48,8 +48,7 @@ bool IsSystemDll(std::string name) {
 
 }  // namespace
 
-void AddExeRows(Table& table, const Settings& settings,
-                const fs::path& work) {
+void AddExeRows(Table& table, const Settings& settings, const fs::path& work) {
   const fs::path launcher_exe = settings.windows_launcher;
   table.Heading("Windows: the exe");
   if (!Built(launcher_exe.string())) {
@@ -61,8 +60,7 @@ void AddExeRows(Table& table, const Settings& settings,
     return;
   }
   {
-    const double kib =
-        static_cast<double>(fs::file_size(launcher_exe)) / 1024;
+    const double kib = static_cast<double>(fs::file_size(launcher_exe)) / 1024;
     Row row;
     row.what = "size of Ashveil Launcher.exe";
     row.median = Format("%.0f KiB", kib);
@@ -97,7 +95,8 @@ void AddExeRows(Table& table, const Settings& settings,
   }
   auto names = [](const std::vector<std::string>& dlls) {
     std::string text;
-    for (const std::string& name : dlls) text += (text.empty() ? "" : " ") + name;
+    for (const std::string& name : dlls)
+      text += (text.empty() ? "" : " ") + name;
     return text;
   };
   {
@@ -121,7 +120,8 @@ void AddExeRows(Table& table, const Settings& settings,
 
 void AddWineRows(Table& table, const WineSubjects& subjects,
                  const Settings& settings) {
-  const std::string fair_target = "Wine, content drawn: launcher / fair Win32 reference";
+  const std::string fair_target =
+      "Wine, content drawn: launcher / fair Win32 reference";
   const std::string bare_target =
       "Wine, content drawn: launcher / bare Win32 + Common Controls 6";
   if (!settings.windows) {
@@ -146,12 +146,13 @@ void AddWineRows(Table& table, const WineSubjects& subjects,
   std::vector<std::pair<std::string, const WineSubject*>> programs = {
       {"Ashveil Launcher.exe", &subjects.launcher}};
   if (compared) {
-    programs.push_back({"(compared) --windows-compare exe", &subjects.compared});
+    programs.push_back(
+        {"(compared) --windows-compare exe", &subjects.compared});
   }
-  programs.insert(programs.end(),
-                  {{"fair Win32 reference", &subjects.fair},
-                   {"bare Win32 + Common Controls 6", &subjects.bare_common_controls},
-                   {"bare Win32 window", &subjects.bare}});
+  programs.insert(programs.end(), {{"fair Win32 reference", &subjects.fair},
+                                   {"bare Win32 + Common Controls 6",
+                                    &subjects.bare_common_controls},
+                                   {"bare Win32 window", &subjects.bare}});
   const Figures* launcher = &subjects.launcher.subject.figures;
   const Figures* variant = &subjects.compared.subject.figures;
   const Figures* fair = &subjects.fair.subject.figures;
@@ -160,7 +161,8 @@ void AddWineRows(Table& table, const WineSubjects& subjects,
   const auto add = [&](const Series Figures::*series, bool targets) {
     for (const auto& [what, wine_subject] : programs) {
       if (wine_subject->subject.missing.empty()) {
-        table.AddSeries(what, wine_subject->subject.figures.*series, "ms", "%.1f");
+        table.AddSeries(what, wine_subject->subject.figures.*series, "ms",
+                        "%.1f");
       } else {
         AddMissingRow(table, what, wine_subject->subject.missing);
       }
@@ -177,9 +179,10 @@ void AddWineRows(Table& table, const WineSubjects& subjects,
     }
     if (compared) {
       ratios.push_back({"(compared) variant / launcher", variant, launcher});
-      ratios.push_back({"(compared) variant / fair Win32 reference", variant, fair});
       ratios.push_back(
-          {"(compared) variant / bare Win32 + Common Controls 6", variant, cc6});
+          {"(compared) variant / fair Win32 reference", variant, fair});
+      ratios.push_back({"(compared) variant / bare Win32 + Common Controls 6",
+                        variant, cc6});
     }
     AddMeasureRows(table, series, {}, ratios);
   };
@@ -199,7 +202,8 @@ void AddWineRows(Table& table, const WineSubjects& subjects,
     }
   }
   std::vector<FrameComparison> comparisons;
-  if (compared && frames.size() > 1 && subjects.launcher.subject.missing.empty() &&
+  if (compared && frames.size() > 1 &&
+      subjects.launcher.subject.missing.empty() &&
       subjects.compared.subject.missing.empty()) {
     comparisons.push_back(
         {"(compared) --windows-compare exe against the launcher", &frames[1],
@@ -217,7 +221,8 @@ void AddWineRows(Table& table, const WineSubjects& subjects,
   }
   if (compared) {
     AddRequestDifferenceRow(table, "(compared) variant - launcher, by kind",
-                            subjects.compared.requests, subjects.launcher.requests);
+                            subjects.compared.requests,
+                            subjects.launcher.requests);
   }
   AddRequestDifferenceRow(table, "launcher - fair Win32 reference, by kind",
                           subjects.launcher.requests, subjects.fair.requests);

@@ -31,8 +31,8 @@ const std::vector<Group>& Groups() {
         "get_message_reply", "accept_hardware_message", "send_hardware_message",
         "get_queue_status", "set_queue_mask"}},
       {"registry",
-       {"open_key", "create_key", "get_key_value", "set_key_value",
-        "enum_key", "enum_key_value", "close_key", "notify_key"}},
+       {"open_key", "create_key", "get_key_value", "set_key_value", "enum_key",
+        "enum_key_value", "close_key", "notify_key"}},
       {"files and mappings",
        {"create_file", "open_file_object", "create_mapping", "open_mapping",
         "get_mapping_info", "map_view", "get_handle_fd"}},
@@ -42,8 +42,8 @@ const std::vector<Group>& Groups() {
 
 // The thread id in front of a trace line and the name of its request, if
 // the line is a request (not a reply, nor one of the server's own notes).
-bool ParseRequest(const std::string& line, std::string& tid,
-                  std::string& name, bool& reply) {
+bool ParseRequest(const std::string& line, std::string& tid, std::string& name,
+                  bool& reply) {
   const size_t colon = line.find(": ");
   if (colon == 0 || colon == std::string::npos || colon > 8) return false;
   for (size_t i = 0; i < colon; ++i) {
@@ -52,7 +52,8 @@ bool ParseRequest(const std::string& line, std::string& tid,
   size_t at = colon + 2;
   size_t end = at;
   while (end < line.size() &&
-         (std::islower(static_cast<unsigned char>(line[end])) || line[end] == '_')) {
+         (std::islower(static_cast<unsigned char>(line[end])) ||
+          line[end] == '_')) {
     ++end;
   }
   if (end == at || end >= line.size() || line[end] != '(') return false;
@@ -76,8 +77,9 @@ std::vector<std::pair<std::string, long long>> Sorted(
     const std::map<std::string, long long>& counts, size_t most) {
   std::vector<std::pair<std::string, long long>> sorted(counts.begin(),
                                                         counts.end());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [](const auto& a, const auto& b) { return a.second > b.second; });
   if (sorted.size() > most) sorted.resize(most);
   return sorted;
 }
@@ -108,7 +110,8 @@ ServerRequests CountServerRequests(const std::string& log_path,
   std::map<std::string, long long> atoms_read;
   std::string line, tid, name;
   bool reply = false;
-  while (static_cast<std::uintmax_t>(log.tellg()) < to && std::getline(log, line)) {
+  while (static_cast<std::uintmax_t>(log.tellg()) < to &&
+         std::getline(log, line)) {
     if (!ParseRequest(line, tid, name, reply)) continue;
     if (name == "add_atom" || name == "find_atom") {
       if (!reply) {
@@ -147,7 +150,8 @@ ServerRequests CountServerRequests(const std::string& log_path,
         ++atoms_read[atom];
       }
     }
-    if (name == "new_thread" && line.find("process=ffffffff") != std::string::npos) {
+    if (name == "new_thread" &&
+        line.find("process=ffffffff") != std::string::npos) {
       creating.insert(tid);
     }
   }
@@ -197,7 +201,8 @@ void AddRequestRows(Table& table, const std::string& what,
   table.Add(std::move(detail));
 
   std::string properties;
-  for (const auto& [property, count] : Sorted(requests.own_properties_read, 4)) {
+  for (const auto& [property, count] :
+       Sorted(requests.own_properties_read, 4)) {
     properties += (properties.empty() ? "" : ", ") + Counted(property, count);
   }
   Row read;
@@ -211,15 +216,18 @@ void AddRequestDifferenceRow(Table& table, const std::string& what,
                              const ServerRequests& reference) {
   if (!program.measured || !reference.measured) return;
   std::map<std::string, long long> difference;
-  for (const auto& [kind, count] : program.own_by_kind) difference[kind] += count;
-  for (const auto& [kind, count] : reference.own_by_kind) difference[kind] -= count;
+  for (const auto& [kind, count] : program.own_by_kind)
+    difference[kind] += count;
+  for (const auto& [kind, count] : reference.own_by_kind)
+    difference[kind] -= count;
   std::vector<std::pair<std::string, long long>> kinds;
   for (const auto& entry : difference) {
     if (entry.second != 0) kinds.push_back(entry);
   }
-  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) {
-    return std::llabs(a.second) > std::llabs(b.second);
-  });
+  std::stable_sort(kinds.begin(), kinds.end(),
+                   [](const auto& a, const auto& b) {
+                     return std::llabs(a.second) > std::llabs(b.second);
+                   });
   Row row;
   row.what = what;
   const long long total = program.own - reference.own;

@@ -8,7 +8,8 @@ namespace {
 
 // The little-endian number of `size` bytes at `at` of `bytes`, which holds
 // them.
-std::uint32_t LittleEndian(std::string_view bytes, std::size_t at, std::size_t size) {
+std::uint32_t LittleEndian(std::string_view bytes, std::size_t at,
+                           std::size_t size) {
   std::uint32_t value = 0;
   for (std::size_t i = size; i > 0; --i) {
     value = (value << 8) | static_cast<unsigned char>(bytes[at + i - 1]);
@@ -35,7 +36,8 @@ PeMachine ReadPeMachine(std::string_view start) {
       start.size() - offset < 6) {
     return PeMachine::kUnknown;
   }
-  if (start.substr(offset, 4) != std::string_view("PE\0\0", 4)) return PeMachine::kUnknown;
+  if (start.substr(offset, 4) != std::string_view("PE\0\0", 4))
+    return PeMachine::kUnknown;
   switch (LittleEndian(start, offset + 4, 2)) {
     case kMachineI386:
       return PeMachine::kI386;

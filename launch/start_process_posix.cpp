@@ -24,7 +24,9 @@ namespace {
 // Whether a file that begins with `start` is a Windows program: "MZ" is
 // the mark of a DOS or Windows program, and the engine of a real game
 // folder is one, also on Linux.
-bool IsWindowsProgram(const std::string& start) { return start.rfind("MZ", 0) == 0; }
+bool IsWindowsProgram(const std::string& start) {
+  return start.rfind("MZ", 0) == 0;
+}
 
 // Whether `path` lies on a file system mounted "noexec", as some removable
 // drives and shared folders are: the kernel refuses every program there,
@@ -61,10 +63,12 @@ FailedStart Explain(int error, bool windows_program, const std::string& path) {
       // Before the executable bit: on such a mount access(X_OK) fails
       // too, and chmod +x would change nothing.
       if (OnNoexecMount(path)) {
-        return {"the place it lies in lets no program run: its drive is mounted with the "
-                "noexec option (" + system + ")",
-                "Move the game into a folder of your own, such as your home folder, and start "
-                "it from there, or mount its drive without the noexec option."};
+        return {
+            "the place it lies in lets no program run: its drive is mounted with the "
+            "noexec option (" +
+                system + ")",
+            "Move the game into a folder of your own, such as your home folder, and start "
+            "it from there, or mount its drive without the noexec option."};
       }
       if (access(path.c_str(), X_OK) != 0) {
         return {"the file is not marked as executable (" + system + ")",
@@ -74,9 +78,11 @@ FailedStart Explain(int error, bool windows_program, const std::string& path) {
       // Marked, on a drive that lets programs run, and still refused: a
       // security module (AppArmor, SELinux) keeps programs from running
       // where the file lies.
-      return {"the system does not let programs run from where it lies (" + system + ")",
-              "Copy the game into a folder of your own, such as your home folder, and "
-              "start it from there."};
+      return {
+          "the system does not let programs run from where it lies (" + system +
+              ")",
+          "Copy the game into a folder of your own, such as your home folder, and "
+          "start it from there."};
     }
     case ENOEXEC:
       return {"the file is not a program this system can run (" + system + ")",
@@ -87,14 +93,16 @@ FailedStart Explain(int error, bool windows_program, const std::string& path) {
       // told which file, or which drive, is missing.
       const ProbeResult found = ProbeFile(path);
       if (found.answer == Probe::kBrokenLink) {
-        return {"it is a link to " + found.missing_target + ", which is not there (" + system +
-                    ")",
+        return {"it is a link to " + found.missing_target +
+                    ", which is not there (" + system + ")",
                 restore};
       }
       if (error == ENOTDIR) return {system, restore};
       if (windows_program) {
-        return {"it is a Windows program, and Wine could not be started (" + system + ")",
-                "Install Wine again (Debian, Ubuntu: sudo apt install --reinstall wine)."};
+        return {
+            "it is a Windows program, and Wine could not be started (" +
+                system + ")",
+            "Install Wine again (Debian, Ubuntu: sudo apt install --reinstall wine)."};
       }
       return {"the file is not there (" + system + ")", restore};
     }
@@ -126,19 +134,21 @@ void StartProcess(const ToolCommand& command) {
     // line that the engine's own C runtime parses back to the same argv.
     request.program = FindOnPath("wine");
     if (request.program.empty()) {
-      throw ToolStartError(command, "it is a Windows program, and Wine is not installed",
-                           "Install Wine (Debian, Ubuntu: sudo apt install wine).");
+      throw ToolStartError(
+          command, "it is a Windows program, and Wine is not installed",
+          "Install Wine (Debian, Ubuntu: sudo apt install wine).");
     }
     // Without its 32-bit part, Wine would take a 32-bit engine, run
     // nothing and end with success, long after the launcher has ended: the
     // player would never learn why nothing came.
     if (ReadPeMachine(start) == PeMachine::kI386 &&
         WineRuns32Bit(request.program) == Wine32Bit::kMissing) {
-      throw ToolStartError(command,
-                           "it is a 32-bit Windows program, and the Wine installed lacks the "
-                           "32-bit part that runs those, wine32",
-                           "Install wine32 (Debian, Ubuntu: " +
-                               std::string(kInstallWine32Command) + ").");
+      throw ToolStartError(
+          command,
+          "it is a 32-bit Windows program, and the Wine installed lacks the "
+          "32-bit part that runs those, wine32",
+          "Install wine32 (Debian, Ubuntu: " +
+              std::string(kInstallWine32Command) + ").");
     }
     request.argv.push_back(request.program);
     request.argv.insert(request.argv.end(), argv.begin(), argv.end());
@@ -151,7 +161,8 @@ void StartProcess(const ToolCommand& command) {
   const int error = Spawn(request);
   if (error != 0) {
     FailedStart failure = Explain(error, windows_program, command.program);
-    throw ToolStartError(command, std::move(failure.why), std::move(failure.remedy));
+    throw ToolStartError(command, std::move(failure.why),
+                         std::move(failure.remedy));
   }
 }
 

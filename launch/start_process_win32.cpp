@@ -67,24 +67,29 @@ FailedStart Explain(DWORD error, const std::string& path) {
       return {"the file is not a program Windows can run " + system,
               "It may be damaged or made for another system. " + restore};
     case ERROR_ACCESS_DENIED:
-      return {"Windows does not let it run " + system,
-              "Check that your security software lets the game's files run, or restore "
-              "them, for example by installing the game again."};
+      return {
+          "Windows does not let it run " + system,
+          "Check that your security software lets the game's files run, or restore "
+          "them, for example by installing the game again."};
     // A virus scanner that checks the new engine, or an unpacker still
     // writing it, keeps others from opening it for a while.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return {"another program holds the file open " + system, kCloseTheOtherProgram};
+      return {"another program holds the file open " + system,
+              kCloseTheOtherProgram};
     case ERROR_FILENAME_EXCED_RANGE:
-      return {"the path is too long for Windows to start a program from " + system,
-              kMoveTheGame};
+      return {
+          "the path is too long for Windows to start a program from " + system,
+          kMoveTheGame};
     // The player said no when Windows asked whether the tool may run as
     // administrator (see StartElevated).
     case ERROR_CANCELLED:
-      return {"it runs only as administrator, and Windows was not given permission " + system,
-              "To start it, allow it when Windows asks, or remove \"Run as administrator\" "
-              "from the compatibility settings in the properties of \"" +
-                  FileName(path) + "\"."};
+      return {
+          "it runs only as administrator, and Windows was not given permission " +
+              system,
+          "To start it, allow it when Windows asks, or remove \"Run as administrator\" "
+          "from the compatibility settings in the properties of \"" +
+              FileName(path) + "\"."};
     default:
       return {SystemErrorText(error, path), restore};
   }
@@ -98,20 +103,23 @@ std::size_t FolderLength(const std::wstring& folder) {
 
 // A start that Windows cannot make for the length of a path: the program's
 // (a game folder deep in others), or the folder's it would run in.
-std::optional<FailedStart> PathTooLong(const ToolCommand& command, const std::wstring& program,
+std::optional<FailedStart> PathTooLong(const ToolCommand& command,
+                                       const std::wstring& program,
                                        const std::wstring& folder) {
   if (program.size() > kMaxProgramPath) {
-    return FailedStart{"the path is too long for Windows to start a program from (" +
-                           std::to_string(program.size()) + " characters, at most " +
-                           std::to_string(kMaxProgramPath) + ")",
-                       kMoveTheGame};
+    return FailedStart{
+        "the path is too long for Windows to start a program from (" +
+            std::to_string(program.size()) + " characters, at most " +
+            std::to_string(kMaxProgramPath) + ")",
+        kMoveTheGame};
   }
   if (FolderLength(folder) > kMaxWorkingFolder) {
-    return FailedStart{"the path of the folder it runs in, \"" + command.working_directory +
-                           "\", is too long for Windows to start a program in (" +
-                           std::to_string(FolderLength(folder)) + " characters, at most " +
-                           std::to_string(kMaxWorkingFolder) + ")",
-                       kMoveTheGame};
+    return FailedStart{
+        "the path of the folder it runs in, \"" + command.working_directory +
+            "\", is too long for Windows to start a program in (" +
+            std::to_string(FolderLength(folder)) + " characters, at most " +
+            std::to_string(kMaxWorkingFolder) + ")",
+        kMoveTheGame};
   }
   return std::nullopt;
 }
@@ -141,18 +149,22 @@ std::wstring ParametersOf(const std::wstring& line) {
 // system without a 32-bit system folder (GetSystemWow64DirectoryW fails
 // with ERROR_CALL_NOT_IMPLEMENTED) is 32-bit itself and runs it.
 void RefuseAThirtyTwoBitProgramWithoutWow64(const ToolCommand& command) {
-  if (ReadPeMachine(FileStart(command.program, kPeHeaderReadSize)) != PeMachine::kI386) return;
+  if (ReadPeMachine(FileStart(command.program, kPeHeaderReadSize)) !=
+      PeMachine::kI386)
+    return;
   wchar_t folder[MAX_PATH];
   const UINT length = GetSystemWow64DirectoryW(folder, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
-  const std::wstring kernel32 = std::wstring(folder, length) + L"\\kernel32.dll";
+  const std::wstring kernel32 =
+      std::wstring(folder, length) + L"\\kernel32.dll";
   if (GetFileAttributesW(kernel32.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-  throw ToolStartError(command,
-                       "it is a 32-bit program, and this system lacks the 32-bit part that runs "
-                       "those: there is no kernel32.dll in its 32-bit system folder",
-                       "Under Wine, install its 32-bit part, wine32 (Debian, Ubuntu: " +
-                           std::string(kInstallWine32Command) +
-                           "). On Windows, install its 32-bit support, the WoW64 feature.");
+  throw ToolStartError(
+      command,
+      "it is a 32-bit program, and this system lacks the 32-bit part that runs "
+      "those: there is no kernel32.dll in its 32-bit system folder",
+      "Under Wine, install its 32-bit part, wine32 (Debian, Ubuntu: " +
+          std::string(kInstallWine32Command) +
+          "). On Windows, install its 32-bit support, the WoW64 feature.");
 }
 
 // Starts `command`'s tool as administrator through the shell, which asks
@@ -179,12 +191,14 @@ DWORD StartElevated(const ToolCommand& command, const std::wstring& program,
 
 }  // namespace
 
-DWORD CreateToolProcess(const wchar_t* program, wchar_t* command_line, const wchar_t* folder,
-                        STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
+DWORD CreateToolProcess(const wchar_t* program, wchar_t* command_line,
+                        const wchar_t* folder, STARTUPINFOW* startup,
+                        PROCESS_INFORMATION* process) {
   // Not inheriting handles keeps the launcher's own handles out of the
   // tool; the environment is the launcher's.
-  return CreateProcessW(program, command_line, nullptr, nullptr, /*bInheritHandles=*/FALSE, 0,
-                        nullptr, folder, startup, process)
+  return CreateProcessW(program, command_line, nullptr, nullptr,
+                        /*bInheritHandles=*/FALSE, 0, nullptr, folder, startup,
+                        process)
              ? ERROR_SUCCESS
              : GetLastError();
 }
@@ -197,7 +211,8 @@ DWORD ShellExecuteFromSystemFolder(SHELLEXECUTEINFOW* info) {
   using ShellExecuteExWFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
   const HMODULE shell = LoadFromSystemFolder(L"shell32.dll");
   if (shell == nullptr) return GetLastError();
-  const auto shell_execute = FindFunction<ShellExecuteExWFunction>(shell, "ShellExecuteExW");
+  const auto shell_execute =
+      FindFunction<ShellExecuteExWFunction>(shell, "ShellExecuteExW");
   if (shell_execute == nullptr) return GetLastError();
   if (shell_execute(info)) return ERROR_SUCCESS;
   // The shell gives its reason with each failure; should one come without,
@@ -206,7 +221,9 @@ DWORD ShellExecuteFromSystemFolder(SHELLEXECUTEINFOW* info) {
   return error != ERROR_SUCCESS ? error : ERROR_CAN_NOT_COMPLETE;
 }
 
-void StartProcess(const ToolCommand& command) { StartProcess(command, StartCalls()); }
+void StartProcess(const ToolCommand& command) {
+  StartProcess(command, StartCalls());
+}
 
 void StartProcess(const ToolCommand& command, const StartCalls& calls) {
   RefuseAThirtyTwoBitProgramWithoutWow64(command);
@@ -216,8 +233,10 @@ void StartProcess(const ToolCommand& command, const StartCalls& calls) {
   // it is given, so it gets a copy of its own.
   const std::wstring program = ToWide(command.program);
   const std::wstring folder = ToWide(command.working_directory);
-  if (std::optional<FailedStart> too_long = PathTooLong(command, program, folder)) {
-    throw ToolStartError(command, std::move(too_long->why), std::move(too_long->remedy));
+  if (std::optional<FailedStart> too_long =
+          PathTooLong(command, program, folder)) {
+    throw ToolStartError(command, std::move(too_long->why),
+                         std::move(too_long->remedy));
   }
   std::wstring line = ToWide(command.command_line);
 
@@ -229,15 +248,17 @@ void StartProcess(const ToolCommand& command, const StartCalls& calls) {
 
   PROCESS_INFORMATION process = {};
   DWORD error = calls.create_process(program.c_str(), line.data(),
-                                     folder.empty() ? nullptr : folder.c_str(), &startup,
-                                     &process);
+                                     folder.empty() ? nullptr : folder.c_str(),
+                                     &startup, &process);
   // An engine marked "Run as administrator" in its compatibility settings,
   // a common fix among players, or one whose manifest asks for it: only
   // the shell can start it, after asking the player.
-  if (error == kElevationRequired) error = StartElevated(command, program, folder, calls);
+  if (error == kElevationRequired)
+    error = StartElevated(command, program, folder, calls);
   if (error != ERROR_SUCCESS) {
     FailedStart failure = Explain(error, command.program);
-    throw ToolStartError(command, std::move(failure.why), std::move(failure.remedy));
+    throw ToolStartError(command, std::move(failure.why),
+                         std::move(failure.remedy));
   }
   // The launcher does not wait for the tool, so it keeps neither handle.
   if (process.hThread != nullptr) CloseHandle(process.hThread);

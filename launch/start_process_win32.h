@@ -22,8 +22,9 @@ inline constexpr DWORD kElevationRequired = 740;
 
 // CreateProcessW with the launcher's settings (no handle inherited, the
 // launcher's environment): ERROR_SUCCESS or the system's error.
-DWORD CreateToolProcess(const wchar_t* program, wchar_t* command_line, const wchar_t* folder,
-                        STARTUPINFOW* startup, PROCESS_INFORMATION* process);
+DWORD CreateToolProcess(const wchar_t* program, wchar_t* command_line,
+                        const wchar_t* folder, STARTUPINFOW* startup,
+                        PROCESS_INFORMATION* process);
 
 // ShellExecuteExW, bound from shell32.dll in the system folder at the
 // call: ERROR_SUCCESS or the system's error.
@@ -32,12 +33,14 @@ DWORD ShellExecuteFromSystemFolder(SHELLEXECUTEINFOW* info);
 // The calls StartProcess makes: the real ones unless a test puts others in.
 // Whatever handles they hand back, StartProcess closes.
 struct StartCalls {
-  std::function<DWORD(const wchar_t* program, wchar_t* command_line, const wchar_t* folder,
-                      STARTUPINFOW* startup, PROCESS_INFORMATION* process)>
+  std::function<DWORD(const wchar_t* program, wchar_t* command_line,
+                      const wchar_t* folder, STARTUPINFOW* startup,
+                      PROCESS_INFORMATION* process)>
       create_process = CreateToolProcess;
   // Only for a tool that Windows will start as administrator alone
   // (kElevationRequired from create_process).
-  std::function<DWORD(SHELLEXECUTEINFOW* info)> shell_execute = ShellExecuteFromSystemFolder;
+  std::function<DWORD(SHELLEXECUTEINFOW* info)> shell_execute =
+      ShellExecuteFromSystemFolder;
 };
 
 // StartProcess(command) through `calls`.

@@ -13,8 +13,10 @@ namespace ashveil {
 namespace {
 
 std::string_view Trimmed(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+    line.remove_prefix(1);
+  while (!line.empty() &&
+         (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
     line.remove_suffix(1);
   }
   return line;
@@ -48,12 +50,15 @@ bool ReadDebianLoaders(const std::string& script, DebianLoaders* loaders) {
   std::string line;
   while (std::getline(lines, line)) {
     const std::string_view text = Trimmed(line);
-    if (text.rfind("wine32=/", 0) == 0) loaders->wine32 = std::string(text.substr(7));
-    if (text.rfind("wine64=/", 0) == 0) loaders->wine64 = std::string(text.substr(7));
+    if (text.rfind("wine32=/", 0) == 0)
+      loaders->wine32 = std::string(text.substr(7));
+    if (text.rfind("wine64=/", 0) == 0)
+      loaders->wine64 = std::string(text.substr(7));
     tests_wine32 |= text == "if test -x $wine32; then";
     tests_wine64 |= text == "elif test -x $wine64; then";
   }
-  return tests_wine32 && tests_wine64 && !loaders->wine32.empty() && !loaders->wine64.empty() &&
+  return tests_wine32 && tests_wine64 && !loaders->wine32.empty() &&
+         !loaders->wine64.empty() &&
          loaders->wine32.find_first_of(" \t\"'$`;") == std::string::npos &&
          loaders->wine64.find_first_of(" \t\"'$`;") == std::string::npos;
 }
@@ -65,8 +70,11 @@ Wine32Bit WineRuns32Bit(const std::string& wine) {
   const std::string start = FileStart(wine, 64 * 1024);
   // An ELF program's class byte: 1 for 32-bit, which is the 32-bit loader
   // itself, as older WineHQ packages have it.
-  if (start.rfind("\x7f" "ELF", 0) == 0) {
-    return start.size() > 4 && start[4] == 1 ? Wine32Bit::kRuns : Wine32Bit::kCannotTell;
+  if (start.rfind("\x7f"
+                  "ELF",
+                  0) == 0) {
+    return start.size() > 4 && start[4] == 1 ? Wine32Bit::kRuns
+                                             : Wine32Bit::kCannotTell;
   }
   DebianLoaders loaders;
   if (start.rfind("#!", 0) != 0 || !ReadDebianLoaders(start, &loaders)) {

@@ -9,9 +9,9 @@
 namespace ashveil {
 
 enum class Wine32Bit {
-  kRuns,         // It runs 32-bit programs.
-  kMissing,      // It would run a 32-bit program without its 32-bit part.
-  kCannotTell,   // Anything else: the tool is started as ever.
+  kRuns,        // It runs 32-bit programs.
+  kMissing,     // It would run a 32-bit program without its 32-bit part.
+  kCannotTell,  // Anything else: the tool is started as ever.
 };
 
 // Whether the `wine` at `wine` (as FindOnPath found it) can run a 32-bit

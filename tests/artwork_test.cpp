@@ -20,10 +20,12 @@
 #include "tools/artwork/artwork_files.h"
 
 #ifndef ASHVEIL_ASSETS_DIR
-#error "Define ASHVEIL_ASSETS_DIR as the path of the source tree's assets folder."
+#error \
+    "Define ASHVEIL_ASSETS_DIR as the path of the source tree's assets folder."
 #endif
 #ifndef ASHVEIL_MAKE_ARTWORK
-#error "Define ASHVEIL_MAKE_ARTWORK as the path of the built make_artwork program."
+#error \
+    "Define ASHVEIL_MAKE_ARTWORK as the path of the built make_artwork program."
 #endif
 
 namespace {
@@ -39,12 +41,15 @@ const std::filesystem::path kAssets = ASHVEIL_ASSETS_DIR;
 
 Bytes ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return Bytes(std::istreambuf_iterator<char>(file),
+               std::istreambuf_iterator<char>());
 }
 
 // The readers return 0 past the end, so a truncated file fails the field
 // checks instead of reading out of bounds.
-std::uint32_t U8(const Bytes& bytes, std::size_t at) { return at < bytes.size() ? bytes[at] : 0u; }
+std::uint32_t U8(const Bytes& bytes, std::size_t at) {
+  return at < bytes.size() ? bytes[at] : 0u;
+}
 
 std::uint32_t U16(const Bytes& bytes, std::size_t at) {
   return U8(bytes, at) | (U8(bytes, at + 1) << 8);
@@ -59,17 +64,19 @@ std::uint32_t U32(const Bytes& bytes, std::size_t at) {
 std::string FirstDifference(const Bytes& made, const Bytes& committed) {
   if (made == committed) return "";
   std::size_t at = 0;
-  while (at < made.size() && at < committed.size() && made[at] == committed[at]) ++at;
+  while (at < made.size() && at < committed.size() && made[at] == committed[at])
+    ++at;
   return "sizes " + std::to_string(made.size()) + " (made) and " +
-         std::to_string(committed.size()) + " (committed), first difference at byte " +
-         std::to_string(at);
+         std::to_string(committed.size()) +
+         " (committed), first difference at byte " + std::to_string(at);
 }
 
 // The files of a folder and below, as paths relative to it with "/"
 // between folders.
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
   std::set<std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(folder)) {
     if (entry.is_regular_file()) {
       files.insert(entry.path().lexically_relative(folder).generic_string());
     }
@@ -79,7 +86,8 @@ std::set<std::string> FilesIn(const std::filesystem::path& folder) {
 
 std::set<std::string> ListedFiles() {
   std::set<std::string> files;
-  for (const ArtworkFile& file : kArtworkFiles) files.insert(std::string(file.path));
+  for (const ArtworkFile& file : kArtworkFiles)
+    files.insert(std::string(file.path));
   return files;
 }
 
@@ -100,7 +108,9 @@ std::uint32_t RowBytes(int width, int bit_count) {
   return static_cast<std::uint32_t>((width * bit_count + 31) / 32 * 4);
 }
 
-std::uint32_t PaletteBytes(const IconImage& image) { return 4u << image.bit_count; }
+std::uint32_t PaletteBytes(const IconImage& image) {
+  return 4u << image.bit_count;
+}
 
 // The size of a whole icon DIB: header, colour table, colour bitmap and
 // the 1-bit AND mask.
@@ -116,23 +126,27 @@ std::uint32_t DibBytes(const IconImage& image) {
 std::string FirstPixelDifference(const Bytes& made, const Bytes& committed) {
   PngImage a;
   PngImage b;
-  if (const std::optional<std::string> wrong = ReadPng(made, a)) return "made: " + *wrong;
+  if (const std::optional<std::string> wrong = ReadPng(made, a))
+    return "made: " + *wrong;
   if (const std::optional<std::string> wrong = ReadPng(committed, b)) {
     return "committed: " + *wrong;
   }
-  if (a.width != b.width || a.height != b.height || a.bit_depth != b.bit_depth ||
-      a.colour_type != b.colour_type || a.interlace != b.interlace) {
-    return "headers differ: " + std::to_string(a.width) + " by " + std::to_string(a.height) +
-           ", colour type " + std::to_string(a.colour_type) + " (made) and " +
-           std::to_string(b.width) + " by " + std::to_string(b.height) + ", colour type " +
-           std::to_string(b.colour_type) + " (committed)";
+  if (a.width != b.width || a.height != b.height ||
+      a.bit_depth != b.bit_depth || a.colour_type != b.colour_type ||
+      a.interlace != b.interlace) {
+    return "headers differ: " + std::to_string(a.width) + " by " +
+           std::to_string(a.height) + ", colour type " +
+           std::to_string(a.colour_type) + " (made) and " +
+           std::to_string(b.width) + " by " + std::to_string(b.height) +
+           ", colour type " + std::to_string(b.colour_type) + " (committed)";
   }
   if (a.pixels == b.pixels) return "";
   const std::size_t channels = a.channels;
   std::size_t at = 0;
   while (a.pixels[at] == b.pixels[at]) ++at;
   const std::size_t pixel = at / channels;
-  std::string text = "first difference at pixel (" + std::to_string(pixel % a.width) + ", " +
+  std::string text = "first difference at pixel (" +
+                     std::to_string(pixel % a.width) + ", " +
                      std::to_string(pixel / a.width) + "):";
   for (const PngImage* image : {&a, &b}) {
     for (std::size_t c = 0; c < channels; ++c) {
@@ -148,9 +162,11 @@ bool IsPng(Content content) {
 }
 
 TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
-  const std::filesystem::path made = std::filesystem::path(testing::TempDir()) / "ashveil_artwork";
+  const std::filesystem::path made =
+      std::filesystem::path(testing::TempDir()) / "ashveil_artwork";
   std::filesystem::remove_all(made);
-  std::string command = "\"" + std::string(ASHVEIL_MAKE_ARTWORK) + "\" \"" + made.string() + "\"";
+  std::string command =
+      "\"" + std::string(ASHVEIL_MAKE_ARTWORK) + "\" \"" + made.string() + "\"";
 #ifdef _WIN32
   // cmd.exe strips one pair of quotes from a command line that starts with one.
   command = "\"" + command + "\"";
@@ -171,10 +187,12 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
     const Bytes made_file = ReadFile(made / name);
     const Bytes committed_file = ReadFile(kAssets / name);
     pngs += IsPng(file.content) ? 1 : 0;
-    EXPECT_EQ(IsPng(file.content) ? FirstPixelDifference(made_file, committed_file)
-                                  : FirstDifference(made_file, committed_file),
+    EXPECT_EQ(IsPng(file.content)
+                  ? FirstPixelDifference(made_file, committed_file)
+                  : FirstDifference(made_file, committed_file),
               "")
-        << name << " is not what make_artwork draws now; run it into assets/ again";
+        << name
+        << " is not what make_artwork draws now; run it into assets/ again";
   }
   EXPECT_EQ(pngs, 13);
   std::filesystem::remove_all(made);
@@ -207,8 +225,8 @@ TEST(ArtworkTest, BannerIsAnUncompressedBottomUpBitmap) {
       {"biClrImportant", 50, 4, 0u},
   };
   for (const Field& field : fields) {
-    const std::uint32_t value =
-        field.width == 2 ? U16(banner, field.offset) : U32(banner, field.offset);
+    const std::uint32_t value = field.width == 2 ? U16(banner, field.offset)
+                                                 : U32(banner, field.offset);
     EXPECT_EQ(value, field.expected) << field.name;
   }
   EXPECT_EQ(banner[banner.size() - 2], 0u);
@@ -227,10 +245,12 @@ TEST(ArtworkTest, BannerKeepsTheCreditCornerDark) {
   int count = 0;
   for (int y = 0; y <= 25; ++y) {
     // Rows are stored bottom-up, so the top row comes last.
-    const std::size_t row = 54 + static_cast<std::size_t>(kHeight - 1 - y) * kRowBytes;
+    const std::size_t row =
+        54 + static_cast<std::size_t>(kHeight - 1 - y) * kRowBytes;
     for (int x = 264; x < 380; ++x) {
       const std::size_t at = row + static_cast<std::size_t>(x) * 3;
-      const double luma = 0.0722 * banner[at] + 0.7152 * banner[at + 1] + 0.2126 * banner[at + 2];
+      const double luma = 0.0722 * banner[at] + 0.7152 * banner[at + 1] +
+                          0.2126 * banner[at + 2];
       sum += luma;
       brightest = std::max(brightest, luma);
       ++count;
@@ -250,14 +270,18 @@ TEST(ArtworkTest, IconFileHoldsTheSixImagesInOrder) {
   std::uint32_t expected_offset = 6 + 16 * kIconCount;
   for (std::size_t i = 0; i < kIconCount; ++i) {
     const IconImage& image = kIconImages[i];
-    SCOPED_TRACE("image " + std::to_string(i) + ": " + std::to_string(image.size) + " px, " +
+    SCOPED_TRACE("image " + std::to_string(i) + ": " +
+                 std::to_string(image.size) + " px, " +
                  std::to_string(image.bit_count) + " bpp");
     const std::size_t entry = 6 + 16 * i;
-    EXPECT_EQ(U8(ico, entry + 0), static_cast<std::uint32_t>(image.size));  // bWidth
-    EXPECT_EQ(U8(ico, entry + 1), static_cast<std::uint32_t>(image.size));  // bHeight
-    EXPECT_EQ(U8(ico, entry + 2), static_cast<std::uint32_t>(image.colour_count));
-    EXPECT_EQ(U8(ico, entry + 3), 0u);                                       // bReserved
-    EXPECT_EQ(U16(ico, entry + 4), 1u);                                      // wPlanes
+    EXPECT_EQ(U8(ico, entry + 0),
+              static_cast<std::uint32_t>(image.size));  // bWidth
+    EXPECT_EQ(U8(ico, entry + 1),
+              static_cast<std::uint32_t>(image.size));  // bHeight
+    EXPECT_EQ(U8(ico, entry + 2),
+              static_cast<std::uint32_t>(image.colour_count));
+    EXPECT_EQ(U8(ico, entry + 3), 0u);   // bReserved
+    EXPECT_EQ(U16(ico, entry + 4), 1u);  // wPlanes
     EXPECT_EQ(U16(ico, entry + 6), static_cast<std::uint32_t>(image.bit_count));
     // The length counts the AND mask, so a missing mask shows here.
     EXPECT_EQ(U32(ico, entry + 8), DibBytes(image));
@@ -277,12 +301,14 @@ TEST(ArtworkTest, IconFileHoldsTheSixImagesInOrder) {
                              RowBytes(image.size, image.bit_count) * image.size;
     const std::size_t mask_row = RowBytes(image.size, 1);
     auto transparent = [&](int x, int y) {
-      const std::size_t row = mask + static_cast<std::size_t>(image.size - 1 - y) * mask_row;
-      return (U8(ico, row + static_cast<std::size_t>(x / 8)) & (0x80u >> (x % 8))) != 0;
+      const std::size_t row =
+          mask + static_cast<std::size_t>(image.size - 1 - y) * mask_row;
+      return (U8(ico, row + static_cast<std::size_t>(x / 8)) &
+              (0x80u >> (x % 8))) != 0;
     };
     const int last = image.size - 1;
-    EXPECT_TRUE(transparent(0, 0) && transparent(last, 0) && transparent(0, last) &&
-                transparent(last, last));
+    EXPECT_TRUE(transparent(0, 0) && transparent(last, 0) &&
+                transparent(0, last) && transparent(last, last));
     EXPECT_FALSE(transparent(image.size / 2, image.size / 2));
 
     expected_offset += DibBytes(image);
@@ -319,7 +345,8 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
     const int size = file.size;
     SCOPED_TRACE(std::string(file.path));
     PngImage png;
-    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), png), std::nullopt);
+    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), png),
+              std::nullopt);
     EXPECT_EQ(png.bit_depth, 8u);
     EXPECT_EQ(png.interlace, 0u);
     EXPECT_EQ(png.width, static_cast<std::uint32_t>(size));
@@ -329,9 +356,11 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
     const std::size_t row = 4 * static_cast<std::size_t>(size);
     // The alpha of the four corners and of the centre: the emblem is round.
     const int last = size - 1;
-    const std::pair<int, int> corners[] = {{0, 0}, {last, 0}, {0, last}, {last, last}};
+    const std::pair<int, int> corners[] = {
+        {0, 0}, {last, 0}, {0, last}, {last, last}};
     for (const auto& [x, y] : corners) {
-      EXPECT_EQ(png.pixels[static_cast<std::size_t>(y) * row + 4 * static_cast<std::size_t>(x) + 3],
+      EXPECT_EQ(png.pixels[static_cast<std::size_t>(y) * row +
+                           4 * static_cast<std::size_t>(x) + 3],
                 0u)
           << "corner " << x << ", " << y;
     }
@@ -351,9 +380,11 @@ TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
   constexpr int kWidth = 380;
   constexpr int kHeight = 100;
   auto bitmap = [&](int x, int y, int channel) {
-    const std::size_t at = 54 + static_cast<std::size_t>(kHeight - 1 - y) * kWidth * 3 +
-                           static_cast<std::size_t>(x) * 3;
-    return static_cast<double>(banner[at + 2 - static_cast<std::size_t>(channel)]);
+    const std::size_t at =
+        54 + static_cast<std::size_t>(kHeight - 1 - y) * kWidth * 3 +
+        static_cast<std::size_t>(x) * 3;
+    return static_cast<double>(
+        banner[at + 2 - static_cast<std::size_t>(channel)]);
   };
   int renders = 0;
   for (const ArtworkFile& file : kArtworkFiles) {
@@ -362,7 +393,8 @@ TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
     SCOPED_TRACE(std::string(file.path));
     const int percent = file.size;
     PngImage png;
-    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), png), std::nullopt);
+    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), png),
+              std::nullopt);
     ASSERT_EQ(png.width, static_cast<std::uint32_t>(kWidth * percent / 100));
     ASSERT_EQ(png.height, static_cast<std::uint32_t>(kHeight * percent / 100));
     ASSERT_EQ(png.bit_depth, 8u);
@@ -371,14 +403,20 @@ TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
     const double scale = percent / 100.0;
     // The render's mean over the area of bitmap pixel (x, y).
     auto averaged = [&](int x, int y, int channel) {
-      const double x0 = x * scale, x1 = (x + 1) * scale, y0 = y * scale, y1 = (y + 1) * scale;
+      const double x0 = x * scale, x1 = (x + 1) * scale, y0 = y * scale,
+                   y1 = (y + 1) * scale;
       double sum = 0.0, weight = 0.0;
-      for (int ry = static_cast<int>(y0); ry < y1 && ry < static_cast<int>(png.height); ++ry) {
-        for (int rx = static_cast<int>(x0); rx < x1 && rx < static_cast<int>(png.width); ++rx) {
-          const double w = (std::min<double>(rx + 1, x1) - std::max<double>(rx, x0)) *
-                           (std::min<double>(ry + 1, y1) - std::max<double>(ry, y0));
+      for (int ry = static_cast<int>(y0);
+           ry < y1 && ry < static_cast<int>(png.height); ++ry) {
+        for (int rx = static_cast<int>(x0);
+             rx < x1 && rx < static_cast<int>(png.width); ++rx) {
+          const double w =
+              (std::min<double>(rx + 1, x1) - std::max<double>(rx, x0)) *
+              (std::min<double>(ry + 1, y1) - std::max<double>(ry, y0));
           sum += w * pixels[(static_cast<std::size_t>(ry) * png.width +
-                             static_cast<std::size_t>(rx)) * 3 + static_cast<std::size_t>(channel)];
+                             static_cast<std::size_t>(rx)) *
+                                3 +
+                            static_cast<std::size_t>(channel)];
           weight += w;
         }
       }
@@ -392,7 +430,8 @@ TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
         for (int x = 0; x + shift < kWidth; ++x) {
           double pixel_difference = 0.0;
           for (int channel = 0; channel < 3; ++channel) {
-            pixel_difference += std::abs(averaged(x + shift, y, channel) - bitmap(x, y, channel));
+            pixel_difference += std::abs(averaged(x + shift, y, channel) -
+                                         bitmap(x, y, channel));
           }
           difference += pixel_difference / 3.0;
           far_off += pixel_difference / 3.0 > 24.0 ? 1 : 0;
@@ -403,7 +442,8 @@ TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
         EXPECT_LT(difference / count, 2.5);
         EXPECT_LT(far_off, count / 100) << "pixels far off the bitmap";
       } else {
-        EXPECT_GT(difference / count, 5.0) << "the comparison cannot tell a shifted picture";
+        EXPECT_GT(difference / count, 5.0)
+            << "the comparison cannot tell a shifted picture";
       }
     }
   }

@@ -64,7 +64,8 @@ Pixels Grey(int width, int height, const std::vector<int>& values) {
 
 std::vector<int> FirstChannel(const Pixels& image) {
   std::vector<int> values;
-  for (std::size_t i = 0; i < image.bytes.size(); i += 4) values.push_back(image.bytes[i]);
+  for (std::size_t i = 0; i < image.bytes.size(); i += 4)
+    values.push_back(image.bytes[i]);
   return values;
 }
 
@@ -77,15 +78,29 @@ TEST(ScalePixels, AveragesWhenSmallerAndInterpolatesWhenLarger) {
     std::vector<int> expected;
   };
   const ScaleCase cases[] = {
-      {"SameSizeKeepsEveryPixel", Grey(3, 2, {1, 2, 3, 250, 251, 252}), 3, 2,
+      {"SameSizeKeepsEveryPixel",
+       Grey(3, 2, {1, 2, 3, 250, 251, 252}),
+       3,
+       2,
        {1, 2, 3, 250, 251, 252}},
-      {"HalfIsTheMeanOfEachSquare", Grey(4, 2, {0, 100, 200, 255, 40, 60, 0, 1}), 2, 1,
+      {"HalfIsTheMeanOfEachSquare",
+       Grey(4, 2, {0, 100, 200, 255, 40, 60, 0, 1}),
+       2,
+       1,
        {50, 114}},
       // From three to two: each covers one and a half pixels.
       {"ThreeToTwoWeighsByArea", Grey(3, 1, {0, 90, 180}), 2, 1, {30, 150}},
       // Centres at -0.25, 0.25, 0.75 and 1.25 of the source's pixels.
-      {"DoubleIsLinearBetweenCentres", Grey(2, 1, {0, 255}), 4, 1, {0, 64, 191, 255}},
-      {"OnePixelFillsAnySize", Grey(1, 1, {77}), 3, 2, {77, 77, 77, 77, 77, 77}},
+      {"DoubleIsLinearBetweenCentres",
+       Grey(2, 1, {0, 255}),
+       4,
+       1,
+       {0, 64, 191, 255}},
+      {"OnePixelFillsAnySize",
+       Grey(1, 1, {77}),
+       3,
+       2,
+       {77, 77, 77, 77, 77, 77}},
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,12 +115,14 @@ TEST(ScalePixels, KeepsTheChannelsOfAPixelApart) {
   Pixels image;
   image.width = 2;
   image.height = 2;
-  image.bytes = {10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30, 40};
+  image.bytes = {10, 20, 30, 40, 10, 20, 30, 40,
+                 10, 20, 30, 40, 10, 20, 30, 40};
   for (const int size : {1, 3, 7}) {
     const Pixels scaled = ScalePixels(image, size, size);
     for (std::size_t i = 0; i < scaled.bytes.size(); i += 4) {
-      EXPECT_EQ(std::vector<int>(scaled.bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                                 scaled.bytes.begin() + static_cast<std::ptrdiff_t>(i + 4)),
+      EXPECT_EQ(std::vector<int>(
+                    scaled.bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                    scaled.bytes.begin() + static_cast<std::ptrdiff_t>(i + 4)),
                 (std::vector<int>{10, 20, 30, 40}))
           << size << " pixels square, byte " << i;
     }

@@ -24,7 +24,8 @@ TEST_P(BrowserAddressTest, ReadsAsABrowserDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Addresses, BrowserAddressTest,
     ::testing::Values(
-        AddressCase{"TheWebsite", R"(http:\\www.example.org)", "http://www.example.org"},
+        AddressCase{"TheWebsite", R"(http:\\www.example.org)",
+                    "http://www.example.org"},
         AddressCase{"TheDonationPageByteForByte",
                     "https://www.paypal.com/cgi-bin/webscr?cmd=_donations"
                     "&business=donations%40example%2eorg&lc=GB"
@@ -34,11 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "&business=donations%40example%2eorg&lc=GB"
                     "&item_name=Velk%20Projects&currency_code=USD"
                     "&bn=PP%2dDonationsBF%3abtn_donateCC_LG%2egif%3aNonHosted"},
-        AddressCase{"HostWithAPath", R"(http:\\www.example.org\ashveil\news.html)",
+        AddressCase{"HostWithAPath",
+                    R"(http:\\www.example.org\ashveil\news.html)",
                     "http://www.example.org/ashveil/news.html"},
-        AddressCase{"Https", R"(https:\\shop.example.org\)", "https://shop.example.org/"},
-        AddressCase{"SchemeInCapitals", R"(HTTP:\\WWW.Example.org)", "HTTP://WWW.Example.org"},
-        AddressCase{"SlashesAndBackslashesMixed", R"(http:/\www.example.org/a\b)",
+        AddressCase{"Https", R"(https:\\shop.example.org\)",
+                    "https://shop.example.org/"},
+        AddressCase{"SchemeInCapitals", R"(HTTP:\\WWW.Example.org)",
+                    "HTTP://WWW.Example.org"},
+        AddressCase{"SlashesAndBackslashesMixed",
+                    R"(http:/\www.example.org/a\b)",
                     "http://www.example.org/a/b"},
         AddressCase{"QueryAndFragmentKeepTheirs",
                     R"(http:\\www.example.org\a?q=b\c#d\e)",
@@ -47,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(http://www.example.org/a#b\c)"},
         AddressCase{"OtherSchemeUnchanged", R"(ftp:\\files.example.org\a)",
                     R"(ftp:\\files.example.org\a)"},
-        AddressCase{"SchemeThatOnlyBeginsWithHttp", R"(httpx:\\www.example.org)",
-                    R"(httpx:\\www.example.org)"},
+        AddressCase{"SchemeThatOnlyBeginsWithHttp",
+                    R"(httpx:\\www.example.org)", R"(httpx:\\www.example.org)"},
         AddressCase{"NoScheme", R"(www.example.org\a)", R"(www.example.org\a)"},
         AddressCase{"SchemeAlone", "http", "http"},
         AddressCase{"Empty", "", ""}),

@@ -76,17 +76,15 @@ TEST_P(SplitCommandLineCases, SplitsAsTheWindowsRuntimeDoes) {
   EXPECT_EQ(SplitCommandLine("p " + c.line), expected) << "line: " << c.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, SplitCommandLineCases, testing::ValuesIn(SplitCases()),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Rules, SplitCommandLineCases,
+                         testing::ValuesIn(SplitCases()), ByName());
 
 TEST(SplitCommandLine, ProgramNameKeepsBackslashesAndLosesQuotes) {
   EXPECT_EQ(SplitCommandLine("distr\\eduke32.exe -x"),
             (std::vector<std::string>{"distr\\eduke32.exe", "-x"}));
   EXPECT_EQ(SplitCommandLine("\"my dir\\tool.exe\" -x"),
             (std::vector<std::string>{"my dir\\tool.exe", "-x"}));
-  EXPECT_EQ(SplitCommandLine("a\\\"b c"),
-            (std::vector<std::string>{"a\\b c"}));
+  EXPECT_EQ(SplitCommandLine("a\\\"b c"), (std::vector<std::string>{"a\\b c"}));
 }
 
 TEST(SplitCommandLine, PrefixAloneGivesTheProgramAndNoArguments) {
@@ -98,11 +96,13 @@ TEST(Utf16Length, CountsAsWindowsCountsACommandLine) {
   const std::pair<std::string, std::size_t> cases[] = {
       {"", 0},
       {"abc", 3},
-      {"\xc2\xae", 1},              // The registered sign: one unit.
-      {"\xe2\x82\xac", 1},          // The euro sign: one unit.
-      {"\xf0\x9f\x94\xa5", 2},      // Beyond U+FFFF: a surrogate pair.
-      {"a\xff" "b", 3},              // A stray byte becomes one U+FFFD.
-      {"\xe2\x82", 2},              // A cut sequence counts byte by byte.
+      {"\xc2\xae", 1},          // The registered sign: one unit.
+      {"\xe2\x82\xac", 1},      // The euro sign: one unit.
+      {"\xf0\x9f\x94\xa5", 2},  // Beyond U+FFFF: a surrogate pair.
+      {"a\xff"
+       "b",
+       3},              // A stray byte becomes one U+FFFD.
+      {"\xe2\x82", 2},  // A cut sequence counts byte by byte.
   };
   for (const auto& [text, units] : cases) {
     EXPECT_EQ(Utf16Length(text), units) << testing::PrintToString(text);

@@ -19,11 +19,11 @@ namespace ashveil {
 // What a test puts at a tool's path in distr/.
 enum class ToolEntry {
   kAbsent,
-  kProgram,    // The stand-in tool.
-  kFolder,     // A folder bearing the tool's name.
-  kLinkLoop,   // A symbolic link to itself: looking at it fails (ELOOP).
+  kProgram,     // The stand-in tool.
+  kFolder,      // A folder bearing the tool's name.
+  kLinkLoop,    // A symbolic link to itself: looking at it fails (ELOOP).
   kBrokenLink,  // A symbolic link to old/<its name>, which is not there.
-  kOtherCase,  // The stand-in tool named in capitals ("EDUKE32.EXE").
+  kOtherCase,   // The stand-in tool named in capitals ("EDUKE32.EXE").
   // Only the end-to-end tests put these there:
   kDecoy,           // A script that only leaves a mark that it ran.
   kWindowsProgram,  // A file that begins with "MZ", as a Windows program.
@@ -43,24 +43,28 @@ struct DetectionCase : NamedCase {
 };
 
 // The tooltips of a button left off, as a row writes them.
-inline constexpr char kEngineNotFound[] = "eduke32.exe was not found in {folder}";
-inline constexpr char kEditorNotFound[] = "mapster32.exe was not found in {folder}";
+inline constexpr char kEngineNotFound[] =
+    "eduke32.exe was not found in {folder}";
+inline constexpr char kEditorNotFound[] =
+    "mapster32.exe was not found in {folder}";
 
 // What both systems' file systems can hold.
 inline const std::vector<DetectionCase>& SharedDetectionCases() {
   using E = ToolEntry;
   static const std::vector<DetectionCase> cases = {
-      {"BothTools", E::kProgram, E::kProgram, Button::kEnabled, Button::kEnabled},
-      {"OnlyTheEngine", E::kProgram, E::kAbsent, Button::kEnabled, Button::kDisabled, "",
-       kEditorNotFound},
-      {"OnlyTheEditor", E::kAbsent, E::kProgram, Button::kDisabled, Button::kEnabled,
-       kEngineNotFound},
+      {"BothTools", E::kProgram, E::kProgram, Button::kEnabled,
+       Button::kEnabled},
+      {"OnlyTheEngine", E::kProgram, E::kAbsent, Button::kEnabled,
+       Button::kDisabled, "", kEditorNotFound},
+      {"OnlyTheEditor", E::kAbsent, E::kProgram, Button::kDisabled,
+       Button::kEnabled, kEngineNotFound},
       {"Neither", E::kAbsent, E::kAbsent, Button::kDisabled, Button::kDisabled,
        kEngineNotFound, kEditorNotFound},
       {"FolderNamedLikeTheEngine", E::kFolder, E::kProgram, Button::kDisabled,
        Button::kEnabled, "eduke32.exe in {folder} is a folder, not a program"},
       {"FolderNamedLikeTheEditor", E::kProgram, E::kFolder, Button::kEnabled,
-       Button::kDisabled, "", "mapster32.exe in {folder} is a folder, not a program"},
+       Button::kDisabled, "",
+       "mapster32.exe in {folder} is a folder, not a program"},
   };
   return cases;
 }

@@ -40,19 +40,24 @@ inline double Contrast(std::uint32_t a, std::uint32_t b) {
 
 // One line across the mark.
 struct Crossing {
-  std::string where;      // "left side at 50%", for messages.
-  bool found = false;     // Whether any pixel on the line differs.
-  int depth = 0;          // Where the mark begins, in pixels inside the edge (negative: outside).
-  int width = 0;          // How many pixels wide it is.
-  double outside = 0.0;   // Contrast of its outermost pixel with the pixel before it.
-  double inside = 0.0;    // Contrast of its innermost pixel with the pixel after it.
+  std::string where;   // "left side at 50%", for messages.
+  bool found = false;  // Whether any pixel on the line differs.
+  int depth = 0;  // Where the mark begins, in pixels inside the edge (negative:
+                  // outside).
+  int width = 0;  // How many pixels wide it is.
+  double outside =
+      0.0;  // Contrast of its outermost pixel with the pixel before it.
+  double inside =
+      0.0;  // Contrast of its innermost pixel with the pixel after it.
 };
 
 // The crossings of the mark of the control at `left`, `top`, `width` by
 // `height` (in the shots' pixels), each line starting `margin` pixels
 // outside the control and going halfway in.
-inline std::vector<Crossing> CrossTheMark(const PixelAt& with, const PixelAt& without, int left,
-                                          int top, int width, int height, int margin) {
+inline std::vector<Crossing> CrossTheMark(const PixelAt& with,
+                                          const PixelAt& without, int left,
+                                          int top, int width, int height,
+                                          int margin) {
   struct Line {
     const char* side;
     int x;
@@ -67,13 +72,15 @@ inline std::vector<Crossing> CrossTheMark(const PixelAt& with, const PixelAt& wi
     const int down = top + height * percent / 100;
     const Line lines[] = {
         {"top", across, top - margin, 0, 1, height / 2 + margin},
-        {"bottom", across, top + height - 1 + margin, 0, -1, height / 2 + margin},
+        {"bottom", across, top + height - 1 + margin, 0, -1,
+         height / 2 + margin},
         {"left", left - margin, down, 1, 0, width / 2 + margin},
         {"right", left + width - 1 + margin, down, -1, 0, width / 2 + margin},
     };
     for (const Line& line : lines) {
       Crossing crossing;
-      crossing.where = std::string(line.side) + " side at " + std::to_string(percent) + "%";
+      crossing.where =
+          std::string(line.side) + " side at " + std::to_string(percent) + "%";
       int first = -1;
       int last = -1;
       for (int step = 0; step < line.reach; ++step) {

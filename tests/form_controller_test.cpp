@@ -105,51 +105,69 @@ const char kEngineUnavailable[] =
 INSTANTIATE_TEST_SUITE_P(
     Answers, LoadCases,
     testing::Values(
-        LoadCase{"BothFound", Probe::kFound, Probe::kFound,
+        LoadCase{"BothFound",
+                 Probe::kFound,
+                 Probe::kFound,
                  {"enable Command2", "enable Command1"}},
-        LoadCase{"OnlyEditor", Probe::kFound, Probe::kNotFound,
+        LoadCase{"OnlyEditor",
+                 Probe::kFound,
+                 Probe::kNotFound,
                  {"enable Command2", kEngineMissing,
                   std::string("description: ") + kEngineUnavailable}},
-        LoadCase{"OnlyEngine", Probe::kNotFound, Probe::kFound,
+        LoadCase{"OnlyEngine",
+                 Probe::kNotFound,
+                 Probe::kFound,
                  {kEditorMissing, "enable Command1",
                   std::string("description: ") + kEditorUnavailable}},
-        LoadCase{"Neither", Probe::kNotFound, Probe::kNotFound,
+        LoadCase{"Neither",
+                 Probe::kNotFound,
+                 Probe::kNotFound,
                  {kEditorMissing, kEngineMissing,
                   std::string("description: ") + kEditorUnavailable + " " +
                       kEngineUnavailable}},
         // Failing to look enables the button; a click then says why.
-        LoadCase{"FailedTestEnablesItsButtonOnly", Probe::kFailed,
+        LoadCase{"FailedTestEnablesItsButtonOnly",
+                 Probe::kFailed,
                  Probe::kNotFound,
                  {"enable Command2", kEngineMissing,
                   std::string("description: ") + kEngineUnavailable}},
         // What lies there instead of a program can never start: the
         // button stays off and says what it is.
-        LoadCase{"AFolderIsSaidToBeOne", Probe::kFolder, Probe::kFound,
-                 {"tooltip Command2: mapster32.exe in /games/ashveil/distr is a folder, not a "
-                  "program",
-                  "enable Command1",
-                  "description: Mapster32 cannot be used: mapster32.exe in "
-                  "/games/ashveil/distr is a folder, not a program."}},
-        LoadCase{"ALinkToNothingNamesItsTarget", Probe::kFound,
-                 ProbeResult(Probe::kBrokenLink, "/media/usb/ashveil/eduke32.exe"),
-                 {"enable Command2",
-                  "tooltip Command1: eduke32.exe in /games/ashveil/distr is a link to "
-                  "/media/usb/ashveil/eduke32.exe, which is not there",
-                  "description: Play Ashveil cannot be used: eduke32.exe in "
-                  "/games/ashveil/distr is a link to /media/usb/ashveil/eduke32.exe, which is "
-                  "not there."}},
-        LoadCase{"EachButtonSaysItsOwnReason", Probe::kNotFound, Probe::kFolder,
-                 {kEditorMissing,
-                  "tooltip Command1: eduke32.exe in /games/ashveil/distr is a folder, not a "
-                  "program",
-                  std::string("description: ") + kEditorUnavailable +
-                      " Play Ashveil cannot be used: eduke32.exe in /games/ashveil/distr is a "
-                      "folder, not a program."}}),
+        LoadCase{
+            "AFolderIsSaidToBeOne",
+            Probe::kFolder,
+            Probe::kFound,
+            {"tooltip Command2: mapster32.exe in /games/ashveil/distr is a folder, not a "
+             "program",
+             "enable Command1",
+             "description: Mapster32 cannot be used: mapster32.exe in "
+             "/games/ashveil/distr is a folder, not a program."}},
+        LoadCase{
+            "ALinkToNothingNamesItsTarget",
+            Probe::kFound,
+            ProbeResult(Probe::kBrokenLink, "/media/usb/ashveil/eduke32.exe"),
+            {"enable Command2",
+             "tooltip Command1: eduke32.exe in /games/ashveil/distr is a link to "
+             "/media/usb/ashveil/eduke32.exe, which is not there",
+             "description: Play Ashveil cannot be used: eduke32.exe in "
+             "/games/ashveil/distr is a link to /media/usb/ashveil/eduke32.exe, which is "
+             "not there."}},
+        LoadCase{
+            "EachButtonSaysItsOwnReason",
+            Probe::kNotFound,
+            Probe::kFolder,
+            {kEditorMissing,
+             "tooltip Command1: eduke32.exe in /games/ashveil/distr is a folder, not a "
+             "program",
+             std::string("description: ") + kEditorUnavailable +
+                 " Play Ashveil cannot be used: eduke32.exe in /games/ashveil/distr is a "
+                 "folder, not a program."}}),
     ByName());
 
 TEST_F(FormControllerTest, AFailedStartIsShownThenTheLauncherEndsWithAFailure) {
-  recorder_.start_failure = RuntimeError("Could not start \"distr/eduke32.exe\"",
-                                         "No such file or directory", "Restore it.");
+  recorder_.start_failure =
+      RuntimeError("Could not start \"distr/eduke32.exe\"",
+                   "No such file or directory", "Restore it.");
   form_.Click(ControlId::kCommand1);
   EXPECT_EQ(requests_, (std::vector<std::string>{
                            "message: Could not start \"distr/eduke32.exe\": "
@@ -187,8 +205,10 @@ TEST_P(ToolClicks, StartTheToolWithTheLineAsItIsOrSayWhyNot) {
 
 const char kFire[] = "\xf0\x9f\x94\xa5";  // Beyond U+FFFF: two code units.
 
-const char kEngine[] = "message: Could not start the game engine \"/games/ashveil/distr/eduke32.exe\": ";
-const char kEditor[] = "message: Could not start the map editor \"/games/ashveil/distr/mapster32.exe\": ";
+const char kEngine[] =
+    "message: Could not start the game engine \"/games/ashveil/distr/eduke32.exe\": ";
+const char kEditor[] =
+    "message: Could not start the map editor \"/games/ashveil/distr/mapster32.exe\": ";
 const char kOneTooMany[] =
     "the command line is 32,767 characters long, and Windows takes at most "
     "32,766.\n\nShorten the parameter line by 1 character.";
@@ -216,29 +236,34 @@ INSTANTIATE_TEST_SUITE_P(
                        "[distr\\mapster32.exe -map e1l1.map] in "
                        "/games/ashveil style 1",
                        "end"}},
-        ToolClickCase{"TheLongestLineStarts", ControlId::kCommand1,
-                      std::string(32748, 'x'), {}},
+        ToolClickCase{"TheLongestLineStarts",
+                      ControlId::kCommand1,
+                      std::string(32748, 'x'),
+                      {}},
         ToolClickCase{"OneMoreIsRefused", ControlId::kCommand1,
                       std::string(32749, 'x'), Refused(kEngine, kOneTooMany)},
         // The ellipsis is three bytes in UTF-8 and one code unit in UTF-16.
-        ToolClickCase{"ThreeByteCharactersCountOnce", ControlId::kCommand1,
-                      std::string(32745, 'x') +
-                          "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6",
-                      {}},
+        ToolClickCase{
+            "ThreeByteCharactersCountOnce",
+            ControlId::kCommand1,
+            std::string(32745, 'x') + "\xe2\x80\xa6\xe2\x80\xa6\xe2\x80\xa6",
+            {}},
         ToolClickCase{"CharactersBeyondTheBasicPlaneCountTwice",
                       ControlId::kCommand1, std::string(32747, 'x') + kFire,
                       Refused(kEngine, kOneTooMany)},
-        ToolClickCase{"FarTooLongSaysByHowMuch",
-                      ControlId::kCommand1,
-                      std::string(100000, 'x'),
-                      Refused(kEngine,
-                              "the command line is 100,018 characters long, and Windows "
-                              "takes at most 32,766.\n\nShorten the parameter line by "
-                              "67,252 characters.")},
+        ToolClickCase{
+            "FarTooLongSaysByHowMuch", ControlId::kCommand1,
+            std::string(100000, 'x'),
+            Refused(kEngine,
+                    "the command line is 100,018 characters long, and Windows "
+                    "takes at most 32,766.\n\nShorten the parameter line by "
+                    "67,252 characters.")},
         // The editor's prefix is two characters longer: the longest line it
         // takes is two shorter, and a line the engine takes is one too many.
-        ToolClickCase{"TheLongestEditorLineStarts", ControlId::kCommand2,
-                      std::string(32746, 'x'), {}},
+        ToolClickCase{"TheLongestEditorLineStarts",
+                      ControlId::kCommand2,
+                      std::string(32746, 'x'),
+                      {}},
         ToolClickCase{"TheEditorsLongerPrefixCountsToo", ControlId::kCommand2,
                       std::string(32747, 'x'), Refused(kEditor, kOneTooMany)}),
     ByName());
@@ -254,8 +279,9 @@ TEST_F(FormControllerTest, LinkButtonsOpenTheirAddressesAndTheLauncherStays) {
   form_.Click(ControlId::kCommand5);
   form_.Click(ControlId::kCommand4);
   ASSERT_EQ(requests_.size(), 3u);
-  EXPECT_EQ(requests_[0].rfind("shell[https://www.paypal.com/cgi-bin/webscr?", 0),
-            0u);
+  EXPECT_EQ(
+      requests_[0].rfind("shell[https://www.paypal.com/cgi-bin/webscr?", 0),
+      0u);
   EXPECT_EQ(requests_[1].rfind("shell[http:\\\\", 0), 0u);
   EXPECT_EQ(requests_[2], requests_[0]);
   EXPECT_EQ(view_.reads, 0);
@@ -270,14 +296,16 @@ TEST_F(FormControllerTest, OpenSiteIsThePublicWayToTheShell) {
 TEST_F(FormControllerTest, AShellThatCannotBeBoundIsShownThenTheEnd) {
   FormSeams seams = Seams();
   seams.bind_shell = []() -> ShellExecuteFunction {
-    throw RuntimeError("Could not open the web page", "no shell", "Install one.");
+    throw RuntimeError("Could not open the web page", "no shell",
+                       "Install one.");
   };
   Form1 form(view_, seams);
   form.Click(ControlId::kCommand5);
-  EXPECT_EQ(requests_,
-            (std::vector<std::string>{
-                "message: Could not open the web page: no shell.\n\nInstall one.",
-                "end after error"}));
+  EXPECT_EQ(
+      requests_,
+      (std::vector<std::string>{
+          "message: Could not open the web page: no shell.\n\nInstall one.",
+          "end after error"}));
 }
 
 TEST_F(FormControllerTest, ControlsWithoutAnActionDoNothing) {
@@ -291,11 +319,14 @@ TEST_F(FormControllerTest, ControlsWithoutAnActionDoNothing) {
 
 TEST_F(FormControllerTest, AStepThatFailsUnderGuardIsShownThenTheEnd) {
   form_.Guarded([] {
-    throw RuntimeError("Could not create the window", "no display", "Try again.");
+    throw RuntimeError("Could not create the window", "no display",
+                       "Try again.");
   });
-  EXPECT_EQ(requests_, (std::vector<std::string>{
-                          "message: Could not create the window: no display.\n\nTry again.",
-                          "end after error"}));
+  EXPECT_EQ(
+      requests_,
+      (std::vector<std::string>{
+          "message: Could not create the window: no display.\n\nTry again.",
+          "end after error"}));
 }
 
 TEST_F(FormControllerTest, AStepThatSucceedsUnderGuardLeavesNoTrace) {
@@ -322,21 +353,25 @@ TEST(RunTimeErrorText, SaysWhatFailedWhyAndWhatToDo) {
       return RunTimeErrorText(std::current_exception());
     }
   };
-  EXPECT_EQ(text_of(RuntimeError("Could not start \"/g/distr/eduke32.exe\"",
-                                 "No such file or directory", "Put it back.")),
-            "Could not start \"/g/distr/eduke32.exe\": No such file or directory.\n\n"
-            "Put it back.");
+  EXPECT_EQ(
+      text_of(RuntimeError("Could not start \"/g/distr/eduke32.exe\"",
+                           "No such file or directory", "Put it back.")),
+      "Could not start \"/g/distr/eduke32.exe\": No such file or directory.\n\n"
+      "Put it back.");
   // The system's words may bring their own full stop.
-  EXPECT_EQ(text_of(RuntimeError("Could not start \"C:\\g\\distr\\eduke32.exe\"",
-                                 "File not found.", "Put it back.")),
-            "Could not start \"C:\\g\\distr\\eduke32.exe\": File not found.\n\n"
-            "Put it back.");
+  EXPECT_EQ(
+      text_of(RuntimeError("Could not start \"C:\\g\\distr\\eduke32.exe\"",
+                           "File not found.", "Put it back.")),
+      "Could not start \"C:\\g\\distr\\eduke32.exe\": File not found.\n\n"
+      "Put it back.");
   EXPECT_EQ(text_of(std::logic_error("oops")),
             "Unexpected error: oops.\n\nStart the launcher again.");
   EXPECT_EQ(text_of(std::bad_alloc()),
             "Could not go on: the launcher ran out of memory.\n\n"
             "Close some other programs, then start the launcher again.");
-  EXPECT_EQ(text_of(42), "Unexpected error: of an unknown kind.\n\nStart the launcher again.");
+  EXPECT_EQ(
+      text_of(42),
+      "Unexpected error: of an unknown kind.\n\nStart the launcher again.");
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace {
 
 TEST(FormTable, EachControlStandsAtItsIdsPlace) {
   for (std::size_t at = 0; at < kControls.size(); ++at) {
-    EXPECT_EQ(static_cast<std::size_t>(kControls[at].id), at) << kControls[at].name;
+    EXPECT_EQ(static_cast<std::size_t>(kControls[at].id), at)
+        << kControls[at].name;
   }
 }
 
@@ -22,7 +23,8 @@ TEST(FormTable, EachParentIsAPictureBoxMadeBeforeWhatItHolds) {
   for (const Control& control : kControls) {
     if (!control.parent) continue;
     const Control& parent = GetControl(*control.parent);
-    EXPECT_LT(static_cast<int>(parent.id), static_cast<int>(control.id)) << control.name;
+    EXPECT_LT(static_cast<int>(parent.id), static_cast<int>(control.id))
+        << control.name;
     EXPECT_EQ(parent.kind, ControlKind::kPictureBox) << control.name;
   }
 }

@@ -39,12 +39,18 @@ ControllerButtons Held(const std::string& names) {
   std::istringstream words(names);
   std::string word;
   while (words >> word) {
-    if (word == "up") buttons.up = true;
-    else if (word == "down") buttons.down = true;
-    else if (word == "left") buttons.left = true;
-    else if (word == "right") buttons.right = true;
-    else if (word == "south") buttons.south = true;
-    else ADD_FAILURE() << "no button " << word;
+    if (word == "up")
+      buttons.up = true;
+    else if (word == "down")
+      buttons.down = true;
+    else if (word == "left")
+      buttons.left = true;
+    else if (word == "right")
+      buttons.right = true;
+    else if (word == "south")
+      buttons.south = true;
+    else
+      ADD_FAILURE() << "no button " << word;
   }
   return buttons;
 }
@@ -60,7 +66,8 @@ std::string Describe(const ControllerStep& step) {
   };
   if (step.input) add("input");
   if (step.south_released) add("release");
-  if (step.move) add(std::string("move ") + kNames[static_cast<int>(*step.move)]);
+  if (step.move)
+    add(std::string("move ") + kNames[static_cast<int>(*step.move)]);
   if (step.south_pressed) add("press");
   return text;
 }
@@ -77,8 +84,8 @@ PadState Stick(int x, int y) {
   return pad;
 }
 
-PadState Pad(bool up, bool down, bool left, bool right, bool south,
-             int x = 0, int y = 0) {
+PadState Pad(bool up, bool down, bool left, bool right, bool south, int x = 0,
+             int y = 0) {
   PadState pad = Stick(x, y);
   pad.dpad_up = up;
   pad.dpad_down = down;
@@ -112,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         StickCase{"DpadDiagonal", Pad(true, false, false, true, false),
                   "up right"},
         StickCase{"DpadAndStickTogether",
-                  Pad(false, false, true, false, false, 0, 30000),
-                  "down left"},
+                  Pad(false, false, true, false, false, 0, 30000), "down left"},
         StickCase{"SouthButton", Pad(false, false, false, false, true),
                   "south"}),
     ByName());
@@ -152,7 +158,8 @@ TEST_P(Timeline, StepsFollowTheReadings) {
                  reading.held + "\"");
     std::string step;
     if (reading.start_from_held) {
-      if (navigator.StartFromHeldButtons(Held(reading.held))) step = "cut short";
+      if (navigator.StartFromHeldButtons(Held(reading.held)))
+        step = "cut short";
     } else {
       step = Describe(
           navigator.Update(Held(reading.held), milliseconds(reading.at)));
@@ -167,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     Navigator, Timeline,
     testing::Values(
         TimelineCase{"ATapMovesOnce",
-                     {{0, "down", "input move down", 400},
-                      {80, "", "", -1}}},
+                     {{0, "down", "input move down", 400}, {80, "", "", -1}}},
         TimelineCase{"AHeldDirectionRepeatsAfter400MsThenEvery100",
                      {{0, "right", "input move right", 400},
                       {399, "right", "", 400},
@@ -189,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {600, "right", "move right", 700}}},
         TimelineCase{"ADiagonalPressedAtOnceGoesUpOrDownFirst",
                      {{0, "down left", "input move down", 400}}},
-        TimelineCase{"SouthPressesThenReleases",
-                     {{0, "south", "input press", -1},
-                      {120, "", "release", -1}}},
+        TimelineCase{
+            "SouthPressesThenReleases",
+            {{0, "south", "input press", -1}, {120, "", "release", -1}}},
         TimelineCase{"SouthWhileADirectionIsHeld",
                      {{0, "down", "input move down", 400},
                       {50, "down south", "input press", 400},

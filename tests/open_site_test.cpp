@@ -49,7 +49,8 @@ class OpenSiteTest : public testing::Test {
   ShellBinder NoShell() {
     return [this]() -> ShellExecuteFunction {
       ++binds_;
-      throw RuntimeError("Could not open the web page", "no shell", "Install one.");
+      throw RuntimeError("Could not open the web page", "no shell",
+                         "Install one.");
     };
   }
 
@@ -161,8 +162,8 @@ TEST(Links, TheDonationAddressCarriesTheConfiguredAccountEncoded) {
   ASSERT_GT(address.size(), head.size() + tail.size());
   ASSERT_EQ(address.substr(0, head.size()), head);
   ASSERT_EQ(address.substr(address.size() - tail.size()), tail);
-  const std::string_view account = address.substr(
-      head.size(), address.size() - head.size() - tail.size());
+  const std::string_view account =
+      address.substr(head.size(), address.size() - head.size() - tail.size());
   EXPECT_TRUE(std::regex_match(std::string(account),
                                std::regex("([A-Za-z0-9_-]|%[0-9a-f]{2})+")))
       << account;

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,9 +20,9 @@
 #include <string>
 #include <thread>
 
+#include "app/actions.h"
 #include "base/file_system.h"
 #include "base/runtime_error.h"
-#include "app/actions.h"
 #include "launch/start_process.h"
 #include "launch/tool_command.h"
 #include "launch/wine_posix.h"
@@ -70,8 +70,10 @@ TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
   TempFolder folder;
   const fs::path& root = folder.path();
   MakeProbeFolder(root);
-  fs::create_symlink(root / "distr" / "eduke32.exe", root / "distr" / "link.exe");
-  fs::create_symlink(root / "distr" / "gone.exe", root / "distr" / "dangling.exe");
+  fs::create_symlink(root / "distr" / "eduke32.exe",
+                     root / "distr" / "link.exe");
+  fs::create_symlink(root / "distr" / "gone.exe",
+                     root / "distr" / "dangling.exe");
   fs::create_symlink(root / "distr" / "loop.exe", root / "distr" / "loop.exe");
   // A link that leads to a link that leads nowhere, relative both: the
   // first target that is not there, in full.
@@ -81,7 +83,9 @@ TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
   const ProbeCase& c = GetParam();
   const std::string target =
       *c.missing_target == '\0' ? "" : (root / c.missing_target).string();
-  EXPECT_EQ(ProbeFile((root / c.path).string()), ProbeResult(c.expected, target)) << c.path;
+  EXPECT_EQ(ProbeFile((root / c.path).string()),
+            ProbeResult(c.expected, target))
+      << c.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"LinkToAFileCounts", "distr/link.exe", Probe::kFound},
         {"DanglingLinkNamesItsTarget", "distr/dangling.exe", Probe::kBrokenLink,
          "distr/gone.exe"},
-        {"ChainOfLinksNamesTheFirstTargetNotThere", "distr/chain.exe", Probe::kBrokenLink,
-         "distr/../old/eduke32.exe"},
+        {"ChainOfLinksNamesTheFirstTargetNotThere", "distr/chain.exe",
+         Probe::kBrokenLink, "distr/../old/eduke32.exe"},
         {"LinkToAFolderIsAFolder", "distr-link", Probe::kFolder},
         {"LinkLoopIsAFailedTest", "distr/loop.exe", Probe::kFailed},
     })),
@@ -125,7 +129,8 @@ class StartProcessTest : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(game_.path() / "distr");
-    fs::copy_file(ASHVEIL_STAND_IN_TOOL, game_.path() / "distr" / "eduke32.exe");
+    fs::copy_file(ASHVEIL_STAND_IN_TOOL,
+                  game_.path() / "distr" / "eduke32.exe");
     fs::create_directory(elsewhere_.path() / "distr");
     decoy_ = (elsewhere_.path() / "decoy-ran").string();
     const fs::path decoy = elsewhere_.path() / "distr" / "eduke32.exe";
@@ -141,7 +146,8 @@ class StartProcessTest : public testing::Test {
     fs::current_path(saved_cwd_);
     unsetenv("ASHVEIL_STAND_IN_RECORD");
     setenv("PATH", saved_path_.c_str(), 1);
-    EXPECT_FALSE(fs::exists(decoy_)) << "the decoy in the working directory ran";
+    EXPECT_FALSE(fs::exists(decoy_))
+        << "the decoy in the working directory ran";
   }
 
   // The start of the engine beside the launcher, as a click makes it.
@@ -170,7 +176,8 @@ class StartProcessTest : public testing::Test {
 };
 
 TEST_F(StartProcessTest, StartsTheToolFoundInItsOwnFolderWithTheWindowsArgv) {
-  StartProcess(EngineStart("-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg "));
+  StartProcess(
+      EngineStart("-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg "));
   const stand_in::Record record = WaitForRecord();
   EXPECT_EQ(record.Get("cwd"), game_.path().string());
   EXPECT_EQ(record.List("argv"),
@@ -206,10 +213,10 @@ TEST_F(StartProcessTest, AWindowsProgramStartsThroughWineFoundOnPath) {
   StartProcess(EngineStart("-cfg \"My Data\\a b.cfg\" x"));
   const stand_in::Record record = WaitForRecord();
   EXPECT_EQ(record.Get("cwd"), game_.path().string());
-  EXPECT_EQ(record.List("argv"),
-            (std::vector<std::string>{(bin / "wine").string(),
-                                      "distr/eduke32.exe", "-cfg",
-                                      "My Data\\a b.cfg", "x"}));
+  EXPECT_EQ(
+      record.List("argv"),
+      (std::vector<std::string>{(bin / "wine").string(), "distr/eduke32.exe",
+                                "-cfg", "My Data\\a b.cfg", "x"}));
   EXPECT_EQ(record.Get("sid"), record.Get("pid"));
 }
 
@@ -220,26 +227,33 @@ TEST_F(StartProcessTest, AWindowsProgramStartsThroughWineFoundOnPath) {
 // check runs them as root in a chroot, where this works too); where the
 // mount cannot be made, the answer says so and the test fails: a noexec
 // case never passes untried.
-std::string InNoexecMount(const fs::path& folder, const std::function<std::string()>& step) {
+std::string InNoexecMount(const fs::path& folder,
+                          const std::function<std::string()>& step) {
   int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return std::string("no pipe: ") + std::strerror(errno);
+  if (pipe(pipe_ends) != 0)
+    return std::string("no pipe: ") + std::strerror(errno);
   const pid_t child = fork();
   if (child < 0) return std::string("no child: ") + std::strerror(errno);
   if (child == 0) {
     close(pipe_ends[0]);
     std::string answer;
     if (unshare(CLONE_NEWNS) != 0) {
-      answer = std::string("could not make a mount namespace: ") + std::strerror(errno);
-    } else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      answer = std::string("could not make the mounts private: ") + std::strerror(errno);
-    } else if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOEXEC | MS_NOSUID | MS_NODEV,
-                     "size=1m") != 0) {
-      answer = std::string("could not mount a noexec tmpfs: ") + std::strerror(errno);
+      answer = std::string("could not make a mount namespace: ") +
+               std::strerror(errno);
+    } else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) !=
+               0) {
+      answer = std::string("could not make the mounts private: ") +
+               std::strerror(errno);
+    } else if (mount("tmpfs", folder.c_str(), "tmpfs",
+                     MS_NOEXEC | MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+      answer = std::string("could not mount a noexec tmpfs: ") +
+               std::strerror(errno);
     } else {
       answer = step();
     }
     for (std::size_t done = 0; done < answer.size();) {
-      const ssize_t wrote = write(pipe_ends[1], answer.data() + done, answer.size() - done);
+      const ssize_t wrote =
+          write(pipe_ends[1], answer.data() + done, answer.size() - done);
       if (wrote <= 0) break;
       done += static_cast<std::size_t>(wrote);
     }
@@ -285,12 +299,14 @@ TEST_P(StartFailureTest, NamesTheToolAndItsPathGivesTheReasonAndWhatToDo) {
   }
   const auto start = [&] {
     BreakTool(c.tool, engine);
-    return StartFailure(BuildToolCommand(kGameEngine, game_.path().string(), "/", "-x"));
+    return StartFailure(
+        BuildToolCommand(kGameEngine, game_.path().string(), "/", "-x"));
   };
   const std::string message = c.tool == BrokenTool::kOnNoexecMount
                                   ? InNoexecMount(game_.path() / "distr", start)
                                   : start();
-  const std::string system = c.linux_errno != 0 ? std::strerror(c.linux_errno) : "";
+  const std::string system =
+      c.linux_errno != 0 ? std::strerror(c.linux_errno) : "";
   EXPECT_EQ(message, FilledIn(c.linux_message, engine.string(), system));
   EXPECT_FALSE(fs::exists(record_));
 }
@@ -307,8 +323,12 @@ INSTANTIATE_TEST_SUITE_P(
 // it chooses between in `folder`.
 std::string DebianWineScript(const fs::path& folder) {
   return "#!/bin/sh -e\n\n"
-         "wine32=" + (folder / "wine").string() + "\n"
-         "wine64=" + (folder / "wine64").string() + "\n\n"
+         "wine32=" +
+         (folder / "wine").string() +
+         "\n"
+         "wine64=" +
+         (folder / "wine64").string() +
+         "\n\n"
          "if test -x $wine32; then\n"
          "    wine=$wine32\n"
          "elif test -x $wine64; then\n"
@@ -340,7 +360,8 @@ TEST_P(WineLayoutCases, Only32BitLoaderMissingBesideA64BitOneIsMissing) {
   TempFolder folder;
   const fs::path lib = folder.path() / "lib";
   fs::create_directory(lib);
-  for (const auto& [loader, name] : {std::pair{kWine32, "wine"}, {kWine64, "wine64"}}) {
+  for (const auto& [loader, name] :
+       {std::pair{kWine32, "wine"}, {kWine64, "wine64"}}) {
     if ((c.loaders & loader) == 0) continue;
     std::ofstream(lib / name) << "#!/bin/sh\n";
     fs::permissions(lib / name, fs::perms::owner_all);
@@ -348,7 +369,8 @@ TEST_P(WineLayoutCases, Only32BitLoaderMissingBesideA64BitOneIsMissing) {
   const fs::path wine = folder.path() / "wine";
   const fs::path script = folder.path() / "wine-stable";
   std::ofstream(script, std::ios::binary)
-      << (c.wine == "debian" || c.wine == "link" ? DebianWineScript(lib) : c.wine);
+      << (c.wine == "debian" || c.wine == "link" ? DebianWineScript(lib)
+                                                 : c.wine);
   if (c.wine == "link") {
     fs::create_symlink(script, wine);
   } else {
@@ -358,27 +380,40 @@ TEST_P(WineLayoutCases, Only32BitLoaderMissingBesideA64BitOneIsMissing) {
 }
 
 // An ELF program's first bytes, of 32 (1) or 64 (2) bits.
-std::string Elf(char bits) { return std::string("\x7f" "ELF", 4) + bits + std::string(60, '\0'); }
+std::string Elf(char bits) {
+  return std::string(
+             "\x7f"
+             "ELF",
+             4) +
+         bits + std::string(60, '\0');
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, WineLayoutCases,
     testing::Values(
-        WineLayoutCase{"DebianWithoutWine32", "debian", kWine64, Wine32Bit::kMissing},
-        WineLayoutCase{"DebianThroughALink", "link", kWine64, Wine32Bit::kMissing},
-        WineLayoutCase{"DebianWithWine32", "debian", kWine32 | kWine64, Wine32Bit::kRuns},
-        WineLayoutCase{"DebianWithWine32Only", "debian", kWine32, Wine32Bit::kRuns},
+        WineLayoutCase{"DebianWithoutWine32", "debian", kWine64,
+                       Wine32Bit::kMissing},
+        WineLayoutCase{"DebianThroughALink", "link", kWine64,
+                       Wine32Bit::kMissing},
+        WineLayoutCase{"DebianWithWine32", "debian", kWine32 | kWine64,
+                       Wine32Bit::kRuns},
+        WineLayoutCase{"DebianWithWine32Only", "debian", kWine32,
+                       Wine32Bit::kRuns},
         // The script fails with its own words, as it does today.
-        WineLayoutCase{"DebianWithNeither", "debian", kNone, Wine32Bit::kCannotTell},
+        WineLayoutCase{"DebianWithNeither", "debian", kNone,
+                       Wine32Bit::kCannotTell},
         WineLayoutCase{"Elf32Loader", Elf(1), kNone, Wine32Bit::kRuns},
         // Wine's new WoW64 builds run 32-bit programs in a 64-bit loader.
         WineLayoutCase{"Elf64Loader", Elf(2), kNone, Wine32Bit::kCannotTell},
-        WineLayoutCase{"WineHqWrapper", "#!/bin/sh\nexec /opt/wine-stable/bin/wine \"$@\"\n",
+        WineLayoutCase{"WineHqWrapper",
+                       "#!/bin/sh\nexec /opt/wine-stable/bin/wine \"$@\"\n",
                        kWine64, Wine32Bit::kCannotTell},
         // The loaders named, but not the test the script decides with.
-        WineLayoutCase{"ScriptWithoutTheTest",
-                       "#!/bin/sh\nwine32=/usr/lib/wine/wine\nwine64=/usr/lib/wine/wine64\n"
-                       "exec $wine64 \"$@\"\n",
-                       kWine64, Wine32Bit::kCannotTell},
+        WineLayoutCase{
+            "ScriptWithoutTheTest",
+            "#!/bin/sh\nwine32=/usr/lib/wine/wine\nwine64=/usr/lib/wine/wine64\n"
+            "exec $wine64 \"$@\"\n",
+            kWine64, Wine32Bit::kCannotTell},
         WineLayoutCase{"Empty", "", kWine64, Wine32Bit::kCannotTell}),
     ByName());
 
@@ -386,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WineRuns32Bit, TheSystemsWineWithoutWine32LacksIt) {
   ASSERT_FALSE(fs::exists(kDebianWine32Loader))
       << "this test needs Debian's wine without wine32, as scripts/install-deps.sh installs it";
-  EXPECT_EQ(WineRuns32Bit(std::string(kSystemWineFolder) + "/wine"), Wine32Bit::kMissing);
+  EXPECT_EQ(WineRuns32Bit(std::string(kSystemWineFolder) + "/wine"),
+            Wine32Bit::kMissing);
 }
 
 // A 32-bit engine through a fake Debian layout: refused where only the
@@ -406,11 +442,12 @@ TEST_F(StartProcessTest, A32BitEngineStartsOnlyWhereWineHasIts32BitPart) {
   BreakTool(BrokenTool::kThirtyTwoBitWindowsProgram, engine);
   const std::string start = "distr/eduke32.exe";
 
-  EXPECT_EQ(StartFailure(EngineStart("-x")),
-            "Could not start the game engine \"" + engine.string() +
-                "\": it is a 32-bit Windows program, and the Wine installed lacks the 32-bit "
-                "part that runs those, wine32.\n\nInstall wine32 (Debian, Ubuntu: sudo dpkg "
-                "--add-architecture i386 && sudo apt update && sudo apt install wine32:i386).");
+  EXPECT_EQ(
+      StartFailure(EngineStart("-x")),
+      "Could not start the game engine \"" + engine.string() +
+          "\": it is a 32-bit Windows program, and the Wine installed lacks the 32-bit "
+          "part that runs those, wine32.\n\nInstall wine32 (Debian, Ubuntu: sudo dpkg "
+          "--add-architecture i386 && sudo apt update && sudo apt install wine32:i386).");
   EXPECT_FALSE(fs::exists(record_));
 
   fs::copy_file(ASHVEIL_STAND_IN_TOOL, lib / "wine");
@@ -436,19 +473,23 @@ TEST_F(StartProcessTest, TheChmodCommandQuotesThePathForTheShell) {
   BreakTool(BrokenTool::kPlainFile, engine);
   const std::string message =
       StartFailure(BuildToolCommand(kGameEngine, odd.string(), "/", ""));
-  const std::string quoted = "'" + game_.path().string() + "/it'\\''s $HOME & more/distr/eduke32.exe'";
+  const std::string quoted =
+      "'" + game_.path().string() + "/it'\\''s $HOME & more/distr/eduke32.exe'";
   EXPECT_NE(message.find("\nchmod +x " + quoted), std::string::npos) << message;
   // The shell hands exactly the path to chmod.
   const std::string listed = (elsewhere_.path() / "listed").string();
-  ASSERT_EQ(std::system(("printf '%s' " + quoted + " > '" + listed + "'").c_str()), 0);
+  ASSERT_EQ(
+      std::system(("printf '%s' " + quoted + " > '" + listed + "'").c_str()),
+      0);
   std::ifstream in(listed);
-  std::string received((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string received((std::istreambuf_iterator<char>(in)),
+                       std::istreambuf_iterator<char>());
   EXPECT_EQ(received, engine.string());
 }
 
 TEST_F(StartProcessTest, ANulInAnArgumentIsRefusedNotCut) {
-  EXPECT_EQ(StartFailure(BuildToolCommand(kGameEngine, game_.path().string(), "/",
-                                          std::string("-a b\0c d", 8))),
+  EXPECT_EQ(StartFailure(BuildToolCommand(kGameEngine, game_.path().string(),
+                                          "/", std::string("-a b\0c d", 8))),
             "Could not start the game engine \"" +
                 (game_.path() / "distr" / "eduke32.exe").string() +
                 "\": an argument holds a NUL character, which no program can "
@@ -472,10 +513,11 @@ class ShellBindingTest : public testing::Test {
     fs::create_directory(bin_);
     received_ = (folder_.path() / "received.txt").string();
     const fs::path opener = bin_ / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\n"
-                          << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
-                          << received_ << ".part'\n"
-                          << "mv '" << received_ << ".part' '" << received_ << "'\n";
+    std::ofstream(opener)
+        << "#!/bin/sh\n"
+        << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << received_
+        << ".part'\n"
+        << "mv '" << received_ << ".part' '" << received_ << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
   }
   void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
@@ -497,8 +539,10 @@ class ShellBindingTest : public testing::Test {
       bool zombie = false;
       bool ours = false;
       while (std::getline(status, line)) {
-        if (line.rfind("State:", 0) == 0) zombie = line.find('Z') != std::string::npos;
-        if (line.rfind("PPid:", 0) == 0) ours = std::stoi(line.substr(5)) == getpid();
+        if (line.rfind("State:", 0) == 0)
+          zombie = line.find('Z') != std::string::npos;
+        if (line.rfind("PPid:", 0) == 0)
+          ours = std::stoi(line.substr(5)) == getpid();
       }
       if (zombie && ours) ++zombies;
     }
@@ -538,7 +582,8 @@ TEST_F(ShellBindingTest, LeavesNoZombiesHoweverOftenItIsCalled) {
   for (int i = 0; i < 20; ++i) {
     shell(reinterpret_cast<void*>(1), "Open", "https://example.org", "", "", 1);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (Zombies() > 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -547,10 +592,10 @@ TEST_F(ShellBindingTest, LeavesNoZombiesHoweverOftenItIsCalled) {
 
 TEST_F(ShellBindingTest, NoXdgOpenOnPathIsARuntimeErrorAtBindingTime) {
   for (const std::string& path : {std::string(""), std::string("/nonexistent"),
-                                 // Relative entries are never searched, so a
-                                 // folder the launcher is started from
-                                 // cannot slip in an opener of its own.
-                                 std::string("bin"), std::string(":")}) {
+                                  // Relative entries are never searched, so a
+                                  // folder the launcher is started from
+                                  // cannot slip in an opener of its own.
+                                  std::string("bin"), std::string(":")}) {
     const fs::path saved_cwd = fs::current_path();
     fs::current_path(folder_.path());
     setenv("PATH", path.c_str(), 1);

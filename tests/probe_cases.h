@@ -29,10 +29,11 @@ struct ProbeCase : NamedCase {
 
 // A failed comparison shows the answer in words, not its bytes.
 inline void PrintTo(const ProbeResult& result, std::ostream* out) {
-  static const char* const kAnswers[] = {"found", "not found", "a folder", "a link to nothing",
-                                         "failed"};
+  static const char* const kAnswers[] = {"found", "not found", "a folder",
+                                         "a link to nothing", "failed"};
   *out << kAnswers[static_cast<int>(result.answer)];
-  if (!result.missing_target.empty()) *out << " (" << result.missing_target << ")";
+  if (!result.missing_target.empty())
+    *out << " (" << result.missing_target << ")";
 }
 
 inline const std::vector<ProbeCase>& SharedProbeCases() {

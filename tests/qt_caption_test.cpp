@@ -49,7 +49,8 @@ QRect CaptionInk(QPushButton* button) {
   QRect ink;
   for (int y = 0; y < with_caption.height(); ++y) {
     for (int x = 0; x < with_caption.width(); ++x) {
-      if (with_caption.pixel(x, y) != without.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+      if (with_caption.pixel(x, y) != without.pixel(x, y))
+        ink |= QRect(x, y, 1, 1);
     }
   }
   return ink;
@@ -64,21 +65,26 @@ std::string Describe(const QRect& r) {
 // layout pixels (the button's frame and two more) to each edge; the
 // captions of `fitted` in the desktop's family at a smaller size, every
 // other in the desktop's font itself, untouched.
-void ExpectCaptionsFit(LauncherWindow& window, const std::vector<ControlId>& fitted) {
+void ExpectCaptionsFit(LauncherWindow& window,
+                       const std::vector<ControlId>& fitted) {
   window.show();
   for (const ControlId id : kButtons) {
     auto* button = static_cast<QPushButton*>(window.control(id));
-    SCOPED_TRACE(button->text().toStdString() + " in " + button->font().toString().toStdString());
+    SCOPED_TRACE(button->text().toStdString() + " in " +
+                 button->font().toString().toStdString());
     const qreal ratio = button->devicePixelRatioF();
     const QRect ink = CaptionInk(button);
     ASSERT_FALSE(ink.isEmpty());
     const int margin = qFloor(3 * ratio);
-    const QRect room(margin, margin, qRound(button->width() * ratio) - 2 * margin,
+    const QRect room(margin, margin,
+                     qRound(button->width() * ratio) - 2 * margin,
                      qRound(button->height() * ratio) - 2 * margin);
-    EXPECT_TRUE(room.contains(ink)) << "ink " << Describe(ink) << ", room " << Describe(room);
+    EXPECT_TRUE(room.contains(ink))
+        << "ink " << Describe(ink) << ", room " << Describe(room);
 
     const QFont desktop = QApplication::font(button);
-    const bool is_fitted = std::find(fitted.begin(), fitted.end(), id) != fitted.end();
+    const bool is_fitted =
+        std::find(fitted.begin(), fitted.end(), id) != fitted.end();
     EXPECT_EQ(button->testAttribute(Qt::WA_SetFont), is_fitted);
     EXPECT_EQ(button->font().family(), desktop.family());
     if (is_fitted) {
@@ -86,7 +92,8 @@ void ExpectCaptionsFit(LauncherWindow& window, const std::vector<ControlId>& fit
       // Made smaller only as far as it must be: the caption still spans
       // most of the room between the margins, across or from top to
       // bottom.
-      EXPECT_GE(std::max(qreal(ink.width()) / room.width(), qreal(ink.height()) / room.height()),
+      EXPECT_GE(std::max(qreal(ink.width()) / room.width(),
+                         qreal(ink.height()) / room.height()),
                 0.75)
           << "ink " << Describe(ink) << ", room " << Describe(room);
     } else {
@@ -129,12 +136,15 @@ class DesktopFont : public testing::TestWithParam<DesktopFontCase> {
 };
 
 TEST_P(DesktopFont, EveryCaptionStandsWholeInsideItsButton) {
-  ASSERT_EQ(QFontInfo(QApplication::font()).family(), QString::fromUtf8(GetParam().family))
+  ASSERT_EQ(QFontInfo(QApplication::font()).family(),
+            QString::fromUtf8(GetParam().family))
       << "the font is not installed";
   ExpectCaptionsFit(*window_, GetParam().fitted);
 }
 
-TEST_P(DesktopFont, TheParameterLineShowsItsStart) { ExpectLineShowsItsStart(*window_); }
+TEST_P(DesktopFont, TheParameterLineShowsItsStart) {
+  ExpectLineShowsItsStart(*window_);
+}
 
 // Debian's interface font from its default size up to the sizes of low
 // vision; GNOME's own at its default. "Mapster32" and "My website" are the
@@ -145,16 +155,27 @@ INSTANTIATE_TEST_SUITE_P(
     Fonts, DesktopFont,
     testing::Values(
         DesktopFontCase{"DejaVuSans9", "DejaVu Sans", 9, {}},
-        DesktopFontCase{"DejaVuSans10", "DejaVu Sans", 10, {ControlId::kCommand5}},
-        DesktopFontCase{"DejaVuSans11", "DejaVu Sans", 11,
+        DesktopFontCase{
+            "DejaVuSans10", "DejaVu Sans", 10, {ControlId::kCommand5}},
+        DesktopFontCase{"DejaVuSans11",
+                        "DejaVu Sans",
+                        11,
                         {ControlId::kCommand2, ControlId::kCommand5}},
-        DesktopFontCase{"DejaVuSans12", "DejaVu Sans", 12,
+        DesktopFontCase{"DejaVuSans12",
+                        "DejaVu Sans",
+                        12,
                         {ControlId::kCommand2, ControlId::kCommand5}},
-        DesktopFontCase{"DejaVuSans13", "DejaVu Sans", 13,
+        DesktopFontCase{"DejaVuSans13",
+                        "DejaVu Sans",
+                        13,
                         {ControlId::kCommand2, ControlId::kCommand5}},
-        DesktopFontCase{"DejaVuSans14", "DejaVu Sans", 14,
+        DesktopFontCase{"DejaVuSans14",
+                        "DejaVu Sans",
+                        14,
                         {ControlId::kCommand2, ControlId::kCommand5}},
-        DesktopFontCase{"Cantarell11", "Cantarell", 11,
+        DesktopFontCase{"Cantarell11",
+                        "Cantarell",
+                        11,
                         {ControlId::kCommand2, ControlId::kCommand5}}),
     ByName());
 

@@ -18,15 +18,14 @@
 
 #include "app/form.h"
 #include "app/qt/controller_focus.h"
-#include "app/qt/launcher_window.h"
 #include "app/qt/input_devices.h"
+#include "app/qt/launcher_window.h"
 #include "tests/named_cases.h"
 #include "tests/recorder.h"
 #include "web/links.h"
 
 namespace ashveil {
 namespace {
-
 
 // A controller of SDL's making, with every button and axis of SDL's
 // controller layout. Each change wakes the launcher's reader, as a real
@@ -35,7 +34,8 @@ namespace {
 // is read, so a press let go before that would never be seen.
 class VirtualPad {
  public:
-  explicit VirtualPad(ControllerFocus& controllers) : controllers_(controllers) {
+  explicit VirtualPad(ControllerFocus& controllers)
+      : controllers_(controllers) {
     SDL_VirtualJoystickDesc description;
     SDL_zero(description);
     description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -52,9 +52,9 @@ class VirtualPad {
     id_ = SDL_JoystickInstanceID(joystick_);
     controllers_.Wake();
     // The reader has it once it has opened it as a game controller.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return SDL_GameControllerFromInstanceID(id_) != nullptr; }))
-        << "the launcher did not open the controller";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return SDL_GameControllerFromInstanceID(id_) != nullptr;
+    })) << "the launcher did not open the controller";
   }
   ~VirtualPad() { Unplug(); }
   VirtualPad(const VirtualPad&) = delete;
@@ -73,7 +73,8 @@ class VirtualPad {
   // The axis as the device gives it: a trigger rests at -32768.
   void Axis(SDL_GameControllerAxis axis, int value) {
     SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
-    WaitUntilRead([&] { return SDL_JoystickGetAxis(joystick_, axis) == value; });
+    WaitUntilRead(
+        [&] { return SDL_JoystickGetAxis(joystick_, axis) == value; });
   }
   // Both axes of the left stick at once.
   void Stick(int x, int y) {
@@ -97,9 +98,9 @@ class VirtualPad {
       }
     }
     controllers_.Wake();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return SDL_GameControllerFromInstanceID(id_) == nullptr; }))
-        << "the launcher did not let go of the controller";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return SDL_GameControllerFromInstanceID(id_) == nullptr;
+    })) << "the launcher did not let go of the controller";
   }
 
  private:
@@ -138,9 +139,9 @@ class ControllerTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return controllers_->ReaderStarted(); }))
         << "the reader never started";
     controllers_->Wake();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }))
-        << "the reader did not start SDL's controller support";
+    ASSERT_TRUE(QTest::qWaitFor([] {
+      return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;
+    })) << "the reader did not start SDL's controller support";
   }
 
   void EnableToolButtons() {
@@ -165,7 +166,8 @@ class ControllerTest : public testing::Test {
 
 TEST_F(ControllerTest, TheReaderStartsOnlyOnceTheWindowHasPainted) {
   struct FirstPaint : QObject {
-    explicit FirstPaint(ControllerFocus* controllers) : controllers(controllers) {}
+    explicit FirstPaint(ControllerFocus* controllers)
+        : controllers(controllers) {}
     bool eventFilter(QObject*, QEvent* event) override {
       if (event->type() == QEvent::Paint && paints++ == 0) {
         reading_at_first_paint = controllers->ReaderStarted();
@@ -240,12 +242,12 @@ TEST_F(ControllerTest, TheDpadAndTheStickWalkTheWindowAndSouthClicks) {
     pad.Stick(0, 0);
   };
   const std::vector<Hop> route = {
-      {"dpad down", "Text1"},     {"dpad down", "Command1"},
+      {"dpad down", "Text1"},      {"dpad down", "Command1"},
       {"stick right", "Command2"}, {"dpad down", "Command3"},
-      {"stick left", "Command1"}, {"dpad left", "Command5"},
-      {"stick down", "Command4"}, {"dpad right", "Command1"},
-      {"dpad up", "Text1"},       {"stick up", "Picture1"},
-      {"dpad up", "Picture1"},    {"dpad down", "Text1"},
+      {"stick left", "Command1"},  {"dpad left", "Command5"},
+      {"stick down", "Command4"},  {"dpad right", "Command1"},
+      {"dpad up", "Text1"},        {"stick up", "Picture1"},
+      {"dpad up", "Picture1"},     {"dpad down", "Text1"},
   };
   for (const Hop& hop : route) {
     SCOPED_TRACE(hop.how);
@@ -268,7 +270,8 @@ TEST_F(ControllerTest, TheDpadAndTheStickWalkTheWindowAndSouthClicks) {
 
   // South acts as Space: the press holds Exit down, the release clicks it.
   pad.Set(SDL_CONTROLLER_BUTTON_A, true);
-  auto* exit_button = static_cast<QPushButton*>(form_.control(ControlId::kCommand3));
+  auto* exit_button =
+      static_cast<QPushButton*>(form_.control(ControlId::kCommand3));
   ASSERT_TRUE(QTest::qWaitFor([&] { return exit_button->isDown(); }));
   EXPECT_TRUE(requests_.empty());
   pad.Set(SDL_CONTROLLER_BUTTON_A, false);
@@ -276,7 +279,8 @@ TEST_F(ControllerTest, TheDpadAndTheStickWalkTheWindowAndSouthClicks) {
   EXPECT_EQ(requests_, (std::vector<std::string>{"end"}));
 }
 
-TEST_F(ControllerTest, SouthOnTheBannerOrInTheLineAndEveryOtherButtonDoNothing) {
+TEST_F(ControllerTest,
+       SouthOnTheBannerOrInTheLineAndEveryOtherButtonDoNothing) {
   ShowAndActivate();
   VirtualPad pad(*controllers_);
   auto* line = static_cast<QLineEdit*>(form_.control(ControlId::kText1));
@@ -327,7 +331,8 @@ TEST_F(ControllerTest, HoldingADirectionKeepsMovingTheFocus) {
   EXPECT_TRUE(FocusReaches("Command2"));
 }
 
-TEST_F(ControllerTest, AControllerPluggedOutMidPressClicksNothingAndANewOneWorks) {
+TEST_F(ControllerTest,
+       AControllerPluggedOutMidPressClicksNothingAndANewOneWorks) {
   ShowAndActivate();
   {
     VirtualPad first(*controllers_);
@@ -335,10 +340,12 @@ TEST_F(ControllerTest, AControllerPluggedOutMidPressClicksNothingAndANewOneWorks
     first.Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_TRUE(FocusReaches("Command5"));
     first.Set(SDL_CONTROLLER_BUTTON_A, true);
-    auto* website = static_cast<QPushButton*>(form_.control(ControlId::kCommand5));
+    auto* website =
+        static_cast<QPushButton*>(form_.control(ControlId::kCommand5));
     ASSERT_TRUE(QTest::qWaitFor([&] { return website->isDown(); }));
   }  // Pulled out with the button held: it comes up, and clicks nothing.
-  auto* website = static_cast<QPushButton*>(form_.control(ControlId::kCommand5));
+  auto* website =
+      static_cast<QPushButton*>(form_.control(ControlId::kCommand5));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !website->isDown(); }));
   VirtualPad second(*controllers_);
   second.Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
@@ -346,11 +353,12 @@ TEST_F(ControllerTest, AControllerPluggedOutMidPressClicksNothingAndANewOneWorks
   EXPECT_TRUE(requests_.empty());
   second.Tap(SDL_CONTROLLER_BUTTON_A);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !requests_.empty(); }));
-  EXPECT_EQ(requests_,
-            (std::vector<std::string>{"shell[" + std::string(DonationAddress()) + "]"}));
+  EXPECT_EQ(requests_, (std::vector<std::string>{
+                           "shell[" + std::string(DonationAddress()) + "]"}));
 }
 
-TEST_F(ControllerTest, TheFocusMarkShowsFromTheFirstControllerInputAsAfterTheFirstKey) {
+TEST_F(ControllerTest,
+       TheFocusMarkShowsFromTheFirstControllerInputAsAfterTheFirstKey) {
   EnableToolButtons();
   ShowAndActivate();
   QWidget* banner = form_.control(ControlId::kPicture1);
@@ -396,8 +404,10 @@ TEST_F(ControllerTest, ReadingsCountOnlyWhileTheWindowIsActive) {
   pad.Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   pad.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
   pad.Set(SDL_CONTROLLER_BUTTON_A, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controllers_->Readings() == before + 4; }))
-      << controllers_->Readings() - before << " readings arrived, not 4";
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return controllers_->Readings() == before + 4;
+  })) << controllers_->Readings() - before
+      << " readings arrived, not 4";
   form_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
   pad.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
@@ -432,12 +442,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {BTN_SOUTH, BTN_EAST, BTN_NORTH, BTN_WEST, BTN_TL, BTN_TR,
                     BTN_SELECT, BTN_START, BTN_MODE, BTN_THUMBL, BTN_THUMBR},
                    true},
-        DeviceCase{"FlightStick", {BTN_TRIGGER, BTN_THUMB, BTN_TOP, BTN_BASE}, true},
+        DeviceCase{
+            "FlightStick", {BTN_TRIGGER, BTN_THUMB, BTN_TOP, BTN_BASE}, true},
         DeviceCase{"DpadOfButtons",
                    {BTN_DPAD_UP, BTN_DPAD_DOWN, BTN_DPAD_LEFT, BTN_DPAD_RIGHT},
                    true},
         DeviceCase{"DancePad", {BTN_TRIGGER_HAPPY1, BTN_TRIGGER_HAPPY4}, true},
-        DeviceCase{"Keyboard", {KEY_ESC, KEY_A, KEY_Z, KEY_ENTER, KEY_SPACE}, false},
+        DeviceCase{
+            "Keyboard", {KEY_ESC, KEY_A, KEY_Z, KEY_ENTER, KEY_SPACE}, false},
         DeviceCase{"Mouse", {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE}, false},
         DeviceCase{"Touchpad",
                    {BTN_LEFT, BTN_TOOL_FINGER, BTN_TOUCH, BTN_TOOL_DOUBLETAP},

@@ -71,28 +71,40 @@ std::vector<KeyCase> EscapeOnEveryControl() {
   std::vector<KeyCase> cases;
   for (const Control& control : kControls) {
     if (!TakesFocus(control)) continue;
-    cases.push_back(KeyCase{"EscapeOn" + std::string(control.name) + "DoesNothing",
-                            control.id, Qt::Key_Escape, {}});
+    cases.push_back(
+        KeyCase{"EscapeOn" + std::string(control.name) + "DoesNothing",
+                control.id,
+                Qt::Key_Escape,
+                {}});
   }
   return cases;
 }
 
 std::vector<KeyCase> KeyCases() {
   std::vector<KeyCase> cases = {
-      KeyCase{"EnterOnPlayStartsTheEngine", ControlId::kCommand1,
-              Qt::Key_Return, {kPlayDefault, "end"}},
-      KeyCase{"SpaceOnPlayStartsTheEngine", ControlId::kCommand1,
-              Qt::Key_Space, {kPlayDefault, "end"}},
-      KeyCase{"KeypadEnterOnDonateOpensThePage", ControlId::kCommand4,
-              Qt::Key_Enter, {"donate"}},
-      KeyCase{"EnterOnExitEnds", ControlId::kCommand3, Qt::Key_Return,
-              {"end"}},
-      KeyCase{"EnterInTheLineClicksNothing", ControlId::kText1,
-              Qt::Key_Return, {}},
-      KeyCase{"EnterOnTheBannerClicksNothing", ControlId::kPicture1,
-              Qt::Key_Return, {}},
-      KeyCase{"SpaceOnTheBannerClicksNothing", ControlId::kPicture1,
-              Qt::Key_Space, {}},
+      KeyCase{"EnterOnPlayStartsTheEngine",
+              ControlId::kCommand1,
+              Qt::Key_Return,
+              {kPlayDefault, "end"}},
+      KeyCase{"SpaceOnPlayStartsTheEngine",
+              ControlId::kCommand1,
+              Qt::Key_Space,
+              {kPlayDefault, "end"}},
+      KeyCase{"KeypadEnterOnDonateOpensThePage",
+              ControlId::kCommand4,
+              Qt::Key_Enter,
+              {"donate"}},
+      KeyCase{"EnterOnExitEnds", ControlId::kCommand3, Qt::Key_Return, {"end"}},
+      KeyCase{
+          "EnterInTheLineClicksNothing", ControlId::kText1, Qt::Key_Return, {}},
+      KeyCase{"EnterOnTheBannerClicksNothing",
+              ControlId::kPicture1,
+              Qt::Key_Return,
+              {}},
+      KeyCase{"SpaceOnTheBannerClicksNothing",
+              ControlId::kPicture1,
+              Qt::Key_Space,
+              {}},
   };
   for (const KeyCase& escape : EscapeOnEveryControl()) cases.push_back(escape);
   return cases;
@@ -149,7 +161,7 @@ struct PasteCase : NamedCase {
   int cursor;
   std::string pasted;  // UTF-8; may hold NULs.
   std::string kept;
-  int cursor_after;    // In UTF-16 code units, as QLineEdit counts.
+  int cursor_after;  // In UTF-16 code units, as QLineEdit counts.
 };
 
 QString FromUtf8(const std::string& text) {
@@ -185,16 +197,15 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"CarriageReturnAlone", "", 0, "-a\r-b\r", "-a -b ", 6},
         PasteCase{"NulKeepsWhatFollowsIt", "", 0, std::string("-a b\0c d", 8),
                   "-a b c d", 8},
-        PasteCase{"EveryBreakOfARunCounts", "", 0, "a\n\r\nb\r\r", "a  b  ",
-                  6},
+        PasteCase{"EveryBreakOfARunCounts", "", 0, "a\n\r\nb\r\r", "a  b  ", 6},
         PasteCase{"SeveralLinesBecomeOne", "-grp Ashveil.grp", 0,
                   "-game_dir Data\r\n-cfg Data\\ashv.cfg\r\n",
                   "-game_dir Data -cfg Data\\ashv.cfg -grp Ashveil.grp", 34},
         PasteCase{"NonAsciiBeforeABreakKeepsTheCursorBehindThePaste", "", 0,
                   "\xc3\xa9t\xc3\xa9\n\xf0\x9f\x94\xa5\n",
                   "\xc3\xa9t\xc3\xa9 \xf0\x9f\x94\xa5 ", 7},
-        PasteCase{"TextWithoutBreaksIsPastedAsItIs", "-x", 2,
-                  " \t\"a b\" \\\\", "-x \t\"a b\" \\\\", 12}),
+        PasteCase{"TextWithoutBreaksIsPastedAsItIs", "-x", 2, " \t\"a b\" \\\\",
+                  "-x \t\"a b\" \\\\", 12}),
     ByName());
 
 // The message box a click opens, as the player sees it. The box runs its
@@ -208,7 +219,9 @@ struct MessageBoxReader {
       ++shown;
       title = box->windowTitle().toStdString();
       // The box breaks its lines within one paragraph; read as written.
-      text = box->text().replace(QChar(QChar::LineSeparator), QLatin1Char('\n')).toStdString();
+      text = box->text()
+                 .replace(QChar(QChar::LineSeparator), QLatin1Char('\n'))
+                 .toStdString();
       plain_text = box->textFormat() == Qt::PlainText;
       icon = box->icon();
       QTest::keyClick(box, Qt::Key_Return);
@@ -237,10 +250,11 @@ TEST_F(WindowPaste, ALineOfAnyLengthIsKeptAndTheClickSaysItIsTooLong) {
   // Shown as it is: a path's "<" or "&" is no markup.
   EXPECT_TRUE(reader.plain_text);
   // 18 characters of prefix and 40,000 of line.
-  EXPECT_EQ(reader.text,
-            "Could not start the game engine \"/games/ashveil/distr/eduke32.exe\": "
-            "the command line is 40,018 characters long, and Windows takes at most "
-            "32,766.\n\nShorten the parameter line by 7,252 characters.");
+  EXPECT_EQ(
+      reader.text,
+      "Could not start the game engine \"/games/ashveil/distr/eduke32.exe\": "
+      "the command line is 40,018 characters long, and Windows takes at most "
+      "32,766.\n\nShorten the parameter line by 7,252 characters.");
   EXPECT_EQ(requests_, (std::vector<std::string>{"end after error"}));
 }
 
@@ -328,8 +342,7 @@ TEST_P(WindowDetection, LoadEnablesTheButtonsOfWhatItFinds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, WindowDetection,
-    testing::ValuesIn(DetectionCases(LinuxDetectionCases())),
-    ByName());
+    testing::ValuesIn(DetectionCases(LinuxDetectionCases())), ByName());
 
 }  // namespace
 }  // namespace ashveil

@@ -56,18 +56,29 @@ struct Expected {
 // slip in the form description shows up as a test failure.
 const Expected kExpected[] = {
     {ControlId::kPicture1, "QWidget", {8, 8, 385, 105}, "", true},
-    {ControlId::kText1, "QLineEdit", {8, 120, 385, 21},
-     "-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ", true},
-    {ControlId::kCommand1, "QPushButton", {96, 148, 209, 61}, "Play Ashveil",
+    {ControlId::kText1,
+     "QLineEdit",
+     {8, 120, 385, 21},
+     "-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
+     true},
+    {ControlId::kCommand1,
+     "QPushButton",
+     {96, 148, 209, 61},
+     "Play Ashveil",
      false},
-    {ControlId::kCommand2, "QPushButton", {312, 148, 81, 25}, "Mapster32",
+    {ControlId::kCommand2,
+     "QPushButton",
+     {312, 148, 81, 25},
+     "Mapster32",
      false},
     {ControlId::kCommand3, "QPushButton", {312, 184, 81, 25}, "Exit", true},
-    {ControlId::kLabel1, "QLabel", {272, 4, 113, 21},
-     "Launcher by [Velk\u00ae]", true},
-    {ControlId::kCommand4, "QPushButton", {8, 184, 81, 25}, "Donate", true},
-    {ControlId::kCommand5, "QPushButton", {8, 148, 81, 25}, "My website",
+    {ControlId::kLabel1,
+     "QLabel",
+     {272, 4, 113, 21},
+     "Launcher by [Velk\u00ae]",
      true},
+    {ControlId::kCommand4, "QPushButton", {8, 184, 81, 25}, "Donate", true},
+    {ControlId::kCommand5, "QPushButton", {8, 148, 81, 25}, "My website", true},
 };
 
 TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsTextAndState) {
@@ -81,7 +92,8 @@ TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsTextAndState) {
     EXPECT_EQ(widget->geometry(), e.pixels);
     EXPECT_EQ(widget->isEnabled(), e.enabled);
     QString text;
-    if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+      text = button->text();
     if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
     if (auto* line = qobject_cast<QLineEdit*>(widget)) text = line->text();
     EXPECT_EQ(text.toStdString(), e.text);
@@ -92,16 +104,15 @@ TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsTextAndState) {
             form_.control(ControlId::kPicture1));
   EXPECT_EQ(Line()->text().size(), 51);
   EXPECT_TRUE(Line()->text().endsWith(QLatin1Char(' ')));
-  EXPECT_EQ(static_cast<QLabel*>(form_.control(ControlId::kLabel1))
-                ->text()
-                .at(17),
-            QChar(0x00AE));
+  EXPECT_EQ(
+      static_cast<QLabel*>(form_.control(ControlId::kLabel1))->text().at(17),
+      QChar(0x00AE));
 }
 
 TEST_F(WindowTest, NoButtonIsTheDefaultAndEachClicksOnEnter) {
-  for (ControlId id : {ControlId::kCommand1, ControlId::kCommand2,
-                       ControlId::kCommand3, ControlId::kCommand4,
-                       ControlId::kCommand5}) {
+  for (ControlId id :
+       {ControlId::kCommand1, ControlId::kCommand2, ControlId::kCommand3,
+        ControlId::kCommand4, ControlId::kCommand5}) {
     EXPECT_FALSE(Button(id)->isDefault());
     EXPECT_TRUE(Button(id)->autoDefault());
   }
@@ -120,7 +131,8 @@ QImage GeneratorsRender(qreal ratio) {
       {1.0, "banner.bmp"}, {1.5, "banner-150.png"}, {2.0, "banner-200.png"}};
   for (const auto& [scale, name] : renders) {
     if (qFuzzyCompare(ratio, scale)) {
-      return QImage(QStringLiteral(ASHVEIL_ASSETS_DIR "/") + QLatin1String(name))
+      return QImage(QStringLiteral(ASHVEIL_ASSETS_DIR "/") +
+                    QLatin1String(name))
           .convertToFormat(QImage::Format_RGB32);
     }
   }
@@ -142,41 +154,48 @@ TEST_F(WindowTest, BannerFillsItsPlaceWithTheRenderForTheDensity) {
   ASSERT_FALSE(render.isNull()) << "no render for a pixel ratio of " << ratio;
   ASSERT_EQ(render.size(), QSize(qRound(380 * ratio), qRound(100 * ratio)));
   const QImage shot = Shot(box);
-  if (const char* keep = std::getenv("ASHVEIL_KEEP_BANNER_SHOT")) shot.save(keep);
+  if (const char* keep = std::getenv("ASHVEIL_KEEP_BANNER_SHOT"))
+    shot.save(keep);
   // The box scales with the screen, in real pixels.
   ASSERT_GE(shot.width(), qFloor(385 * ratio));
   ASSERT_GE(shot.height(), qFloor(105 * ratio));
   // Outside the credit's rectangle (a pixel wider for its smoothed edges),
   // every pixel of the picture is the render's.
   const QRect label = form_.control(ControlId::kLabel1)->geometry();
-  const QRect credit(qFloor((label.left() - 1) * ratio), qFloor((label.top() - 1) * ratio),
-                     qCeil((label.width() + 2) * ratio), qCeil((label.height() + 2) * ratio));
+  const QRect credit(
+      qFloor((label.left() - 1) * ratio), qFloor((label.top() - 1) * ratio),
+      qCeil((label.width() + 2) * ratio), qCeil((label.height() + 2) * ratio));
   int differing = 0;
   QPoint first_difference;
   for (int y = 0; y < render.height(); ++y) {
     for (int x = 0; x < render.width(); ++x) {
-      if (credit.contains(x, y) || shot.pixel(x, y) == render.pixel(x, y)) continue;
+      if (credit.contains(x, y) || shot.pixel(x, y) == render.pixel(x, y))
+        continue;
       if (differing++ == 0) first_difference = QPoint(x, y);
     }
   }
   EXPECT_EQ(differing, 0) << "pixels differ from the render, the first at "
-                          << first_difference.x() << "," << first_difference.y();
+                          << first_difference.x() << ","
+                          << first_difference.y();
   // What the picture leaves free, right and bottom, is black.
   for (const QPoint p : {QPoint(render.width(), 0), QPoint(0, render.height()),
                          QPoint(render.width() - 1, render.height()),
                          QPoint(shot.width() - 1, shot.height() - 1),
                          QPoint(render.width() / 2, shot.height() - 1)}) {
-    EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::black)) << p.x() << "," << p.y();
+    EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::black))
+        << p.x() << "," << p.y();
   }
   // Inside the label's rectangle some pixels are the white of its text
   // and others are still the render's: the label paints no background.
   int white = 0;
   int render_through = 0;
   for (int y = credit.top(); y <= credit.bottom() && y < render.height(); ++y) {
-    for (int x = credit.left(); x <= credit.right() && x < render.width(); ++x) {
+    for (int x = credit.left(); x <= credit.right() && x < render.width();
+         ++x) {
       const QColor colour(shot.pixel(x, y));
       // Anti-aliased glyphs: count the pixels that are nearly white.
-      if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) ++white;
+      if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200)
+        ++white;
       if (shot.pixel(x, y) == render.pixel(x, y)) ++render_through;
     }
   }
@@ -233,10 +252,9 @@ TEST_F(WindowTest, CreditIsDrawnWholeWithNothingCutAtTheLabelsBottomEdge) {
   ASSERT_EQ(with_credit.size(), banner_only.size());
   const qreal ratio = box->devicePixelRatioF();
   const QRect label = credit->geometry();
-  const QRect label_pixels(qRound(label.left() * ratio),
-                           qRound(label.top() * ratio),
-                           qRound(label.width() * ratio),
-                           qRound(label.height() * ratio));
+  const QRect label_pixels(
+      qRound(label.left() * ratio), qRound(label.top() * ratio),
+      qRound(label.width() * ratio), qRound(label.height() * ratio));
   QRect ink;
   int white = 0;
   for (int y = 0; y < with_credit.height(); ++y) {
@@ -263,7 +281,8 @@ TEST_F(WindowTest, CreditIsDrawnWholeWithNothingCutAtTheLabelsBottomEdge) {
   }
   // One line: the ink spans the whole text's width and one line's height.
   const QFontMetricsF metrics(credit->font(), credit);
-  EXPECT_GE(ink.width(), 0.9 * metrics.horizontalAdvance(credit->text()) * ratio);
+  EXPECT_GE(ink.width(),
+            0.9 * metrics.horizontalAdvance(credit->text()) * ratio);
   EXPECT_LE(ink.height(), metrics.height() * ratio);
 }
 
@@ -271,7 +290,7 @@ TEST_F(WindowTest, TabWalksTheTabOrderSkippingDisabledButtonsAndWraps) {
   ShowAndActivate();
   EXPECT_EQ(QApplication::focusWidget(), form_.control(ControlId::kPicture1));
   const std::vector<ControlId> order = {
-      ControlId::kText1, ControlId::kCommand3, ControlId::kCommand4,
+      ControlId::kText1,    ControlId::kCommand3, ControlId::kCommand4,
       ControlId::kCommand5, ControlId::kPicture1, ControlId::kText1};
   for (ControlId id : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -292,10 +311,9 @@ TEST_F(WindowTest, TabVisitsEnabledToolButtonsInOrder) {
     visited.push_back(QApplication::focusWidget()->objectName().toStdString());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
-  EXPECT_EQ(visited,
-            (std::vector<std::string>{"Picture1", "Text1", "Command1",
-                                      "Command2", "Command3", "Command4",
-                                      "Command5", "Picture1"}));
+  EXPECT_EQ(visited, (std::vector<std::string>{
+                         "Picture1", "Text1", "Command1", "Command2",
+                         "Command3", "Command4", "Command5", "Picture1"}));
 }
 
 TEST_F(WindowTest, TheBannersFocusMarkShowsOnlyWhenTheKeyboardBringsTheFocus) {
@@ -327,8 +345,9 @@ TEST_F(WindowTest, TheFocusMarkOfEachControlStandsOutFromWhatSurroundsIt) {
   const qreal ratio = form_.devicePixelRatioF();
   // From the banner on, as Tab goes, and round to the banner again.
   const std::vector<ControlId> order = {
-      ControlId::kPicture1, ControlId::kText1,    ControlId::kCommand1, ControlId::kCommand2,
-      ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5, ControlId::kPicture1};
+      ControlId::kPicture1, ControlId::kText1,    ControlId::kCommand1,
+      ControlId::kCommand2, ControlId::kCommand3, ControlId::kCommand4,
+      ControlId::kCommand5, ControlId::kPicture1};
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
@@ -340,7 +359,9 @@ TEST_F(WindowTest, TheFocusMarkOfEachControlStandsOutFromWhatSurroundsIt) {
     ASSERT_EQ(QApplication::focusWidget(), form_.control(order[i + 1]));
     const QImage without = Shot(&form_);
     const auto pixels = [](const QImage& shot) {
-      return [&shot](int x, int y) { return static_cast<std::uint32_t>(shot.pixel(x, y)) & 0xFFFFFFu; };
+      return [&shot](int x, int y) {
+        return static_cast<std::uint32_t>(shot.pixel(x, y)) & 0xFFFFFFu;
+      };
     };
     const QRect place = widget->geometry();
 

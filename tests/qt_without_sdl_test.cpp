@@ -24,7 +24,6 @@
 namespace ashveil {
 namespace {
 
-
 constexpr char kSdlLibrary[] = "libSDL2-2.0.so.0";
 
 std::string ReadWhole(const std::string& path) {
@@ -42,10 +41,12 @@ std::string FocusName() {
 // Everything written on standard error while it lives goes to a file.
 class CapturedErrors {
  public:
-  CapturedErrors() : path_(std::string(std::getenv("ASHVEIL_DLOPEN_RECORD")) + ".stderr") {
+  CapturedErrors()
+      : path_(std::string(std::getenv("ASHVEIL_DLOPEN_RECORD")) + ".stderr") {
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
-    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd =
+        open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     dup2(fd, STDERR_FILENO);
     close(fd);
   }
@@ -91,7 +92,8 @@ TEST(WithoutSdl2, TheReaderGivesUpQuietlyAndTheWindowWorksAsBefore) {
   controllers->Wake();
   ASSERT_TRUE(QTest::qWaitFor([&] {
     return ReadWhole(record).find(kSdlLibrary) != std::string::npos;
-  })) << "the reader never asked for " << kSdlLibrary;
+  })) << "the reader never asked for "
+      << kSdlLibrary;
   controllers->Wake();
 
   // The keyboard works as ever: Tab walks, Enter clicks.

@@ -26,13 +26,13 @@ namespace ashveil {
 // What lies at distr/eduke32.exe when the button is clicked. The button
 // was enabled for a working engine; the file is broken after the start.
 enum class BrokenTool {
-  kMissing,           // Removed.
-  kPlainFile,         // A few words of text, not marked as executable.
-  kMarkedTextFile,    // The same text, marked as executable.
-  kFolder,            // A folder bearing the engine's name.
-  kLinkLoop,          // A symbolic link to itself.
-  kWindowsProgram,    // A file that begins with "MZ", and no wine on PATH.
-  kDanglingLink,      // A symbolic link to eduke32.exe.old beside it, not there.
+  kMissing,         // Removed.
+  kPlainFile,       // A few words of text, not marked as executable.
+  kMarkedTextFile,  // The same text, marked as executable.
+  kFolder,          // A folder bearing the engine's name.
+  kLinkLoop,        // A symbolic link to itself.
+  kWindowsProgram,  // A file that begins with "MZ", and no wine on PATH.
+  kDanglingLink,    // A symbolic link to eduke32.exe.old beside it, not there.
   // A shell script marked as executable, on a file system mounted noexec:
   // the platform test mounts one of its own for it (see MountNoexec).
   kOnNoexecMount,
@@ -43,8 +43,9 @@ enum class BrokenTool {
   kThirtyTwoBitWindowsProgram,
   // Only on Windows, where the Windows tests set them up around the engine,
   // which stays whole (tests/windows/wine_test_support.h):
-  kHeldOpen,          // Held open by another program that shares it with no one.
-  kTooDeep,           // In a game folder so deep that its path is kTooDeepPathLength long.
+  kHeldOpen,  // Held open by another program that shares it with no one.
+  kTooDeep,   // In a game folder so deep that its path is kTooDeepPathLength
+              // long.
 };
 
 // The length of the engine's path in a game folder too deep for Windows to
@@ -68,22 +69,24 @@ struct StartFailureCase : NamedCase {
 };
 
 // Windows' error numbers, spelt out: this header is read on both systems.
-inline constexpr unsigned long kWindowsFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
-inline constexpr unsigned long kWindowsInvalidHandle = 6;    // ERROR_INVALID_HANDLE
-inline constexpr unsigned long kWindowsSharingViolation = 32;  // ERROR_SHARING_VIOLATION
-inline constexpr unsigned long kWindowsBadExeFormat = 193;   // ERROR_BAD_EXE_FORMAT
+inline constexpr unsigned long kWindowsFileNotFound =
+    2;  // ERROR_FILE_NOT_FOUND
+inline constexpr unsigned long kWindowsInvalidHandle =
+    6;  // ERROR_INVALID_HANDLE
+inline constexpr unsigned long kWindowsSharingViolation =
+    32;  // ERROR_SHARING_VIOLATION
+inline constexpr unsigned long kWindowsBadExeFormat =
+    193;  // ERROR_BAD_EXE_FORMAT
 
 inline const std::vector<StartFailureCase>& StartFailureCases() {
   static const std::vector<StartFailureCase> cases = {
-      {"Missing", BrokenTool::kMissing,
-       2 /* ENOENT */,
+      {"Missing", BrokenTool::kMissing, 2 /* ENOENT */,
        "Could not start the game engine \"{path}\": the file is not there ({system}).\n\n"
        "Restore the game's files, for example by installing the game again.",
        kWindowsFileNotFound,
        "Could not start the game engine \"{path}\": the file is not there ({system}).\n\n"
        "Restore the game's files, for example by installing the game again."},
-      {"PlainFile", BrokenTool::kPlainFile,
-       13 /* EACCES */,
+      {"PlainFile", BrokenTool::kPlainFile, 13 /* EACCES */,
        "Could not start the game engine \"{path}\": the file is not marked as executable "
        "({system}).\n\n"
        "To mark it as a program, run this in a terminal:\n"
@@ -94,8 +97,7 @@ inline const std::vector<StartFailureCase>& StartFailureCases() {
        "It may be damaged or made for another system. Restore the game's files, for example "
        "by installing the game again."},
       // Windows marks nothing as executable: this is the plain file there.
-      {"MarkedTextFile", BrokenTool::kMarkedTextFile,
-       8 /* ENOEXEC */,
+      {"MarkedTextFile", BrokenTool::kMarkedTextFile, 8 /* ENOEXEC */,
        "Could not start the game engine \"{path}\": the file is not a program this system can "
        "run ({system}).\n\n"
        "It may be damaged or made for another system. Restore the game's files, for example "
@@ -103,35 +105,30 @@ inline const std::vector<StartFailureCase>& StartFailureCases() {
        0, nullptr},
       // Wine answers a folder with "invalid handle", Windows with "access
       // denied"; either way the launcher sees the folder for what it is.
-      {"Folder", BrokenTool::kFolder,
-       13 /* EACCES */,
+      {"Folder", BrokenTool::kFolder, 13 /* EACCES */,
        "Could not start the game engine \"{path}\": it is a folder, not a program ({system}).\n\n"
        "Restore the game's files, for example by installing the game again.",
        kWindowsInvalidHandle,
        "Could not start the game engine \"{path}\": it is a folder, not a program ({system}).\n\n"
        "Restore the game's files, for example by installing the game again."},
-      {"LinkLoop", BrokenTool::kLinkLoop,
-       40 /* ELOOP */,
+      {"LinkLoop", BrokenTool::kLinkLoop, 40 /* ELOOP */,
        "Could not start the game engine \"{path}\": {system}.\n\n"
        "Restore the game's files, for example by installing the game again.",
        0, nullptr},
-      {"WindowsProgramWithoutWine", BrokenTool::kWindowsProgram,
-       0,
+      {"WindowsProgramWithoutWine", BrokenTool::kWindowsProgram, 0,
        "Could not start the game engine \"{path}\": it is a Windows program, and Wine is not "
        "installed.\n\n"
        "Install Wine (Debian, Ubuntu: sudo apt install wine).",
        0, nullptr},
       // `ls` shows the link; the message names where it leads, in full.
-      {"DanglingLink", BrokenTool::kDanglingLink,
-       2 /* ENOENT */,
+      {"DanglingLink", BrokenTool::kDanglingLink, 2 /* ENOENT */,
        "Could not start the game engine \"{path}\": it is a link to {path}.old, which is not "
        "there ({system}).\n\n"
        "Restore the game's files, for example by installing the game again.",
        0, nullptr},
       // The kernel refuses every program there, marked or not: chmod +x
       // would change nothing.
-      {"OnNoexecMount", BrokenTool::kOnNoexecMount,
-       13 /* EACCES */,
+      {"OnNoexecMount", BrokenTool::kOnNoexecMount, 13 /* EACCES */,
        "Could not start the game engine \"{path}\": the place it lies in lets no program run: "
        "its drive is mounted with the noexec option ({system}).\n\n"
        "Move the game into a folder of your own, such as your home folder, and start it from "
@@ -140,8 +137,8 @@ inline const std::vector<StartFailureCase>& StartFailureCases() {
       // Nothing is started: Wine would run nothing and end with success,
       // and the player would never learn why. The Windows exe under the
       // same Wine finds no 32-bit kernel32.dll in C:\windows\syswow64.
-      {"ThirtyTwoBitWindowsProgramWithoutWine32", BrokenTool::kThirtyTwoBitWindowsProgram,
-       0,
+      {"ThirtyTwoBitWindowsProgramWithoutWine32",
+       BrokenTool::kThirtyTwoBitWindowsProgram, 0,
        "Could not start the game engine \"{path}\": it is a 32-bit Windows program, and the "
        "Wine installed lacks the 32-bit part that runs those, wine32.\n\n"
        "Install wine32 (Debian, Ubuntu: sudo dpkg --add-architecture i386 && sudo apt update "
@@ -156,8 +153,7 @@ inline const std::vector<StartFailureCase>& StartFailureCases() {
        /*with_system_wine=*/true},
       // A virus scanner checking the new engine, or an unpacker still
       // writing it.
-      {"HeldOpenByAnotherProgram", BrokenTool::kHeldOpen,
-       0, nullptr,
+      {"HeldOpenByAnotherProgram", BrokenTool::kHeldOpen, 0, nullptr,
        kWindowsSharingViolation,
        "Could not start the game engine \"{path}\": another program holds the file open "
        "({system}).\n\n"
@@ -165,9 +161,7 @@ inline const std::vector<StartFailureCase>& StartFailureCases() {
        "unpacker can hold it for a while), then try again."},
       // Detection finds the engine there; the launcher says why it cannot
       // start it before Windows is asked.
-      {"GameFolderTooDeep", BrokenTool::kTooDeep,
-       0, nullptr,
-       0,
+      {"GameFolderTooDeep", BrokenTool::kTooDeep, 0, nullptr, 0,
        "Could not start the game engine \"{path}\": the path is too long for Windows to start a "
        "program from (300 characters, at most 259).\n\n"
        "Move the game to a folder with a shorter path, such as C:\\Games\\Ashveil."},
@@ -243,8 +237,9 @@ inline void BreakTool(BrokenTool tool, const std::filesystem::path& path) {
 // `message` with "{path}" and "{system}" put in.
 inline std::string FilledIn(std::string message, const std::string& path,
                             const std::string& system) {
-  for (const auto& [mark, text] : {std::pair<std::string, std::string>{"{path}", path},
-                                   {"{system}", system}}) {
+  for (const auto& [mark, text] :
+       {std::pair<std::string, std::string>{"{path}", path},
+        {"{system}", system}}) {
     for (std::size_t at = message.find(mark); at != std::string::npos;
          at = message.find(mark, at + text.size())) {
       message.replace(at, mark.size(), text);

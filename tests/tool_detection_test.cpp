@@ -98,8 +98,7 @@ TEST(ToolPath, JoinsWithTheGivenSeparatorAndNormalisesNothing) {
             "C:\\Games\\Ashveil\\distr\\eduke32.exe");
   EXPECT_EQ(ToolPath("C:\\", "\\", "mapster32.exe"),
             "C:\\\\distr\\mapster32.exe");
-  EXPECT_EQ(ToolPath("/a/./b", "/", "eduke32.exe"),
-            "/a/./b/distr/eduke32.exe");
+  EXPECT_EQ(ToolPath("/a/./b", "/", "eduke32.exe"), "/a/./b/distr/eduke32.exe");
 }
 
 TEST(ToolRelativePath, NamesTheToolAsThePlayerSeesIt) {

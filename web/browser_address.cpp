@@ -9,7 +9,8 @@ namespace {
 // Whether `address` begins with `scheme` and a colon, the scheme's letters
 // in either case, as the URL Standard compares them.
 bool HasScheme(std::string_view address, std::string_view scheme) {
-  if (address.size() <= scheme.size() || address[scheme.size()] != ':') return false;
+  if (address.size() <= scheme.size() || address[scheme.size()] != ':')
+    return false;
   for (std::size_t at = 0; at < scheme.size(); ++at) {
     char c = address[at];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -11,7 +11,8 @@ namespace {
 #define ASHVEIL_PAYMENT_HOST "www.paypal.com"
 
 constexpr char kDonationAddress[] =
-    "https://" ASHVEIL_PAYMENT_HOST "/cgi-bin/webscr"
+    "https://" ASHVEIL_PAYMENT_HOST
+    "/cgi-bin/webscr"
     "?cmd=_donations"
     "&business=" ASHVEIL_DONATION_ACCOUNT_ENCODED
     "&lc=GB"

@@ -11,9 +11,9 @@ void SiteOpener::OpenSite(std::string OpenURL) {
   const std::string directory = ToShellCodePage("");
   // The shell's answer is deliberately dropped: a browser that fails to
   // start shows its own message, and the launcher has nothing to add.
-  (void)shell_execute_(reinterpret_cast<void*>(kShellOwner),
-                       operation.c_str(), file.c_str(), parameters.c_str(),
-                       directory.c_str(), kShellShowNormal);
+  (void)shell_execute_(reinterpret_cast<void*>(kShellOwner), operation.c_str(),
+                       file.c_str(), parameters.c_str(), directory.c_str(),
+                       kShellShowNormal);
 }
 
 }  // namespace ashveil

@@ -13,10 +13,9 @@ namespace ashveil {
 // the launcher never looks at it. The binding holds what it found (the
 // function's address, the opener's path), so it is kept in one place: the
 // SiteOpener that made it.
-using ShellExecuteFunction =
-    std::function<void*(void* owner, const char* operation, const char* file,
-                        const char* parameters, const char* directory,
-                        int show_command)>;
+using ShellExecuteFunction = std::function<void*(
+    void* owner, const char* operation, const char* file,
+    const char* parameters, const char* directory, int show_command)>;
 
 // Looks up the platform's shell function. Called once per run, at the
 // first link click, never at start-up: a missing shell then shows only when

@@ -44,10 +44,11 @@ void InstallReaper() {
 ShellExecuteFunction BindShellExecute() {
   std::string opener = FindOnPath("xdg-open");
   if (opener.empty()) {
-    throw RuntimeError("Could not open the web page",
-                       "the program \"xdg-open\" was not found on the search "
-                       "path (PATH)",
-                       "Install xdg-utils (Debian, Ubuntu: sudo apt install xdg-utils).");
+    throw RuntimeError(
+        "Could not open the web page",
+        "the program \"xdg-open\" was not found on the search "
+        "path (PATH)",
+        "Install xdg-utils (Debian, Ubuntu: sudo apt install xdg-utils).");
   }
   InstallReaper();
   // Our stand-in for ShellExecuteA on a freedesktop system: hands the file
@@ -64,8 +65,10 @@ ShellExecuteFunction BindShellExecute() {
     // browser does (kde-open5 on KDE Plasma). A failure to start the
     // opener is not reported, like any other failure of the shell to open
     // an address.
-    const int error =
-        Spawn({"\"" + opener + "\"", opener, {opener, BrowserAddress(file)}, std::string()});
+    const int error = Spawn({"\"" + opener + "\"",
+                             opener,
+                             {opener, BrowserAddress(file)},
+                             std::string()});
     // Answer as ShellExecuteA does: above 32 for success, 2 (file not
     // found) otherwise. The launcher ignores it either way.
     return reinterpret_cast<void*>(std::intptr_t{error == 0 ? 33 : 2});

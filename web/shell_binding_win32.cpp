@@ -30,22 +30,24 @@ ShellExecuteFunction BindShellExecute() {
   // Windows itself, so it is taken from the system folder only.
   HMODULE shell = LoadFromSystemFolder(L"shell32.dll");
   if (shell == nullptr) {
-    throw RuntimeError("Could not open the web page",
-                       "Windows' shell library \"shell32.dll\" could not be loaded (" +
-                           SystemErrorText(GetLastError()) + ")",
-                       kRepairWindows);
+    throw RuntimeError(
+        "Could not open the web page",
+        "Windows' shell library \"shell32.dll\" could not be loaded (" +
+            SystemErrorText(GetLastError()) + ")",
+        kRepairWindows);
   }
   const FARPROC address = GetProcAddress(shell, "ShellExecuteA");
   if (address == nullptr) {
     const DWORD error = GetLastError();
     FreeLibrary(shell);
-    throw RuntimeError("Could not open the web page",
-                       "Windows' shell library \"shell32.dll\" has no \"ShellExecuteA\" (" +
-                           SystemErrorText(error) + ")",
-                       kRepairWindows);
+    throw RuntimeError(
+        "Could not open the web page",
+        "Windows' shell library \"shell32.dll\" has no \"ShellExecuteA\" (" +
+            SystemErrorText(error) + ")",
+        kRepairWindows);
   }
-  const auto shell_execute = reinterpret_cast<ShellExecuteAFunction>(
-      reinterpret_cast<void*>(address));
+  const auto shell_execute =
+      reinterpret_cast<ShellExecuteAFunction>(reinterpret_cast<void*>(address));
   return [shell_execute](void* owner, const char* operation, const char* file,
                          const char* parameters, const char* directory,
                          int show_command) -> void* {

@@ -26,7 +26,8 @@ QImage BannerBox::Picture(qreal ratio) const {
   QImage image = banner_;
   if (choice.render->percent != 100) {
     const std::string_view name = choice.render->resource_name;
-    const QImage render = ReadArtwork(QStringLiteral(":/ashveil/") + ToQt(name), "png");
+    const QImage render =
+        ReadArtwork(QStringLiteral(":/ashveil/") + ToQt(name), "png");
     // Should a render not read, the bitmap made larger still fills the
     // box.
     if (!render.isNull()) image = render;

@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <elf.h>
-#include <link.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -54,15 +54,20 @@ std::vector<std::string> Entries(const std::string& path, Wanted wanted) {
 std::string PluginFolder(const std::string& folder) {
   const int descriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return std::string();
-  const QString conf = QStringLiteral("/proc/self/fd/%1/qt.conf").arg(descriptor);
+  const QString conf =
+      QStringLiteral("/proc/self/fd/%1/qt.conf").arg(descriptor);
   std::string plugins;
   if (QFile::exists(conf)) {
     const QSettings settings(conf, QSettings::IniFormat);
     const QByteArray prefix = QFile::encodeName(
-        settings.value(QStringLiteral("Paths/Prefix"), QStringLiteral(".")).toString());
+        settings.value(QStringLiteral("Paths/Prefix"), QStringLiteral("."))
+            .toString());
     const QByteArray relative = QFile::encodeName(
-        settings.value(QStringLiteral("Paths/Plugins"), QStringLiteral("plugins")).toString());
-    plugins = Under(Under(folder, prefix.toStdString()), relative.toStdString());
+        settings
+            .value(QStringLiteral("Paths/Plugins"), QStringLiteral("plugins"))
+            .toString());
+    plugins =
+        Under(Under(folder, prefix.toStdString()), relative.toStdString());
   }
   close(descriptor);
   return plugins;
@@ -91,14 +96,17 @@ int FindQtNote(dl_phdr_info* info, std::size_t /*size*/, void* context) {
     if (segment.p_type != PT_NOTE) continue;
     // Notes are laid out at the segment's alignment, 4 or 8 bytes.
     const std::size_t alignment = segment.p_align < 4 ? 4 : segment.p_align;
-    const char* at = reinterpret_cast<const char*>(info->dlpi_addr + segment.p_vaddr);
+    const char* at =
+        reinterpret_cast<const char*>(info->dlpi_addr + segment.p_vaddr);
     const char* const end = at + segment.p_memsz;
     while (at + sizeof(ElfW(Nhdr)) <= end) {
       const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(at);
-      const std::size_t description = AlignedUp(sizeof(ElfW(Nhdr)) + note->n_namesz, alignment);
+      const std::size_t description =
+          AlignedUp(sizeof(ElfW(Nhdr)) + note->n_namesz, alignment);
       if (at + description + note->n_descsz > end) break;
       if (note->n_type == kQtNoteType && note->n_namesz == sizeof kQtNoteName &&
-          std::memcmp(at + sizeof(ElfW(Nhdr)), kQtNoteName, sizeof kQtNoteName) == 0) {
+          std::memcmp(at + sizeof(ElfW(Nhdr)), kQtNoteName,
+                      sizeof kQtNoteName) == 0) {
         search->found = {at + description, note->n_descsz};
         return 1;
       }
@@ -129,7 +137,8 @@ void RegisterPlugin(const std::string& path) {
   const auto instance = reinterpret_cast<QtPluginInstanceFunction>(
       dlsym(library, "qt_plugin_instance"));
   link_map* map = nullptr;
-  if (instance == nullptr || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0) return;
+  if (instance == nullptr || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0)
+    return;
   NoteSearch search = {map->l_addr, {nullptr, 0}};
   dl_iterate_phdr(FindQtNote, &search);
   if (search.found.data == nullptr) return;

@@ -22,7 +22,8 @@ QStyleOptionButton OptionOf(const QPushButton& button) {
   QStyleOptionButton option;
   option.initFrom(&button);
   option.features = QStyleOptionButton::None;
-  if (button.autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+  if (button.autoDefault())
+    option.features |= QStyleOptionButton::AutoDefaultButton;
   option.text = button.text();
   return option;
 }
@@ -51,10 +52,12 @@ bool InkFits(const QFont& font, const QPushButton& button, const QString& text,
 QRectF CaptionRoom(const QPushButton& button) {
   const QStyleOptionButton option = OptionOf(button);
   QStyle* style = button.style();
-  const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+  const QRect contents =
+      style->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
   // The style asks this much around a caption when it sizes a button for
   // one (QStyle::CT_PushButton): half of it on each side.
-  const qreal margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) / 2.0;
+  const qreal margin =
+      style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) / 2.0;
   return QRectF(contents).adjusted(margin, margin, -margin, -margin);
 }
 
@@ -78,13 +81,16 @@ QFont CaptionFont(const QPushButton& button) {
   if (font.pointSizeF() > 0) {
     const qreal pixels_per_point = button.logicalDpiY() / 72.0;
     const int largest = static_cast<int>(std::floor(font.pointSizeF() * 4));
-    const int smallest = static_cast<int>(std::ceil(kSmallestPixels / pixels_per_point * 4));
+    const int smallest =
+        static_cast<int>(std::ceil(kSmallestPixels / pixels_per_point * 4));
     font.setPointSizeF(
-        LargestSizeThatFits(largest, smallest, [&](int size) { return fits(size, true); }) /
+        LargestSizeThatFits(largest, smallest,
+                            [&](int size) { return fits(size, true); }) /
         4.0);
   } else {
-    font.setPixelSize(LargestSizeThatFits(font.pixelSize(), static_cast<int>(kSmallestPixels),
-                                          [&](int size) { return fits(size, false); }));
+    font.setPixelSize(
+        LargestSizeThatFits(font.pixelSize(), static_cast<int>(kSmallestPixels),
+                            [&](int size) { return fits(size, false); }));
   }
   return font;
 }

@@ -50,12 +50,15 @@ void ControllerFocus::StartReading() {
         // thread as an event, and waits there for its turn.
         QMetaObject::invokeMethod(
             this,
-            [this, buttons, start_from_held] { OnReading(buttons, start_from_held); },
+            [this, buttons, start_from_held] {
+              OnReading(buttons, start_from_held);
+            },
             Qt::QueuedConnection);
       });
 }
 
-void ControllerFocus::OnReading(const ControllerButtons& buttons, bool start_from_held) {
+void ControllerFocus::OnReading(const ControllerButtons& buttons,
+                                bool start_from_held) {
   ++readings_;
   buttons_ = buttons;
   // Behind another window the controller belongs to that window; back in
@@ -81,8 +84,8 @@ void ControllerFocus::ScheduleRepeat() {
     repeat_.stop();
     return;
   }
-  repeat_.start(std::max<std::chrono::milliseconds::rep>(
-      0, (*due - Now()).count()));
+  repeat_.start(
+      std::max<std::chrono::milliseconds::rep>(0, (*due - Now()).count()));
 }
 
 void ControllerFocus::PerformStep(const ControllerStep& step) {

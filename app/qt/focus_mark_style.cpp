@@ -29,8 +29,9 @@ std::optional<Option> Unfocused(bool ours, const QStyleOption* option) {
 
 }  // namespace
 
-void FocusMarkStyle::drawControl(ControlElement element, const QStyleOption* option,
-                                 QPainter* painter, const QWidget* widget) const {
+void FocusMarkStyle::drawControl(ControlElement element,
+                                 const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const {
   std::optional<QStyleOptionButton> button =
       Unfocused<QStyleOptionButton>(element == CE_PushButton, option);
   if (!button) {
@@ -49,8 +50,10 @@ void FocusMarkStyle::drawControl(ControlElement element, const QStyleOption* opt
   }
 }
 
-void FocusMarkStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                   QPainter* painter, const QWidget* widget) const {
+void FocusMarkStyle::drawPrimitive(PrimitiveElement element,
+                                   const QStyleOption* option,
+                                   QPainter* painter,
+                                   const QWidget* widget) const {
   const std::optional<QStyleOptionFrame> frame =
       Unfocused<QStyleOptionFrame>(element == PE_PanelLineEdit, option);
   if (!frame) {

@@ -85,10 +85,9 @@ bool AnyGameControllerDevice() {
 
 DeviceSleeper::DeviceSleeper(int wake)
     : wake_(wake), folder_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-  if (folder_ >= 0 &&
-      inotify_add_watch(folder_, kInputDevices,
-                        IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM |
-                            IN_MOVED_TO) < 0) {
+  if (folder_ >= 0 && inotify_add_watch(folder_, kInputDevices,
+                                        IN_CREATE | IN_DELETE | IN_ATTRIB |
+                                            IN_MOVED_FROM | IN_MOVED_TO) < 0) {
     // No device folder (a container, say): no controllers either.
     close(folder_);
     folder_ = -1;

@@ -104,7 +104,8 @@ void LauncherWindow::CreateControl(const Control& control) {
       button->setAutoDefault(true);
       button->setStyle(focus_style_);
       const ControlId id = control.id;
-      connect(button, &QPushButton::clicked, this, [this, id] { form_.Click(id); });
+      connect(button, &QPushButton::clicked, this,
+              [this, id] { form_.Click(id); });
       widget = button;
       break;
     }
@@ -169,7 +170,8 @@ void ShowRunTimeErrorBox(const std::string& text, QWidget* parent) {
   // say), not just the line under the pointer.
   QString message = ToQt(text);
   message.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-  WholeTextMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message, QMessageBox::Ok, parent);
+  WholeTextMessageBox box(QMessageBox::Critical, ToQt(kForm1.title), message,
+                          QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

@@ -13,7 +13,8 @@
 
 int main(int argc, char* argv[]) {
   ashveil::OpenStandardDescriptors();
-  const std::optional<std::string> handed_over_failure = ashveil::HandedOverStartFailure();
+  const std::optional<std::string> handed_over_failure =
+      ashveil::HandedOverStartFailure();
   if (!handed_over_failure) ashveil::StartFontconfigPreload();
 
   ashveil::FindBundledPlugins();

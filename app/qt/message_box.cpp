@@ -25,7 +25,8 @@ bool WholeTextMessageBox::event(QEvent* event) {
 void WholeTextMessageBox::changeEvent(QEvent* event) {
   // And on a new font or style.
   QMessageBox::changeEvent(event);
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+  if (event->type() == QEvent::FontChange ||
+      event->type() == QEvent::StyleChange) {
     LeaveRoomForRounding();
   }
 }

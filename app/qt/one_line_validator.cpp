@@ -7,10 +7,10 @@
 
 namespace ashveil {
 
-QValidator::State OneLineValidator::validate(QString& input, int& position) const {
+QValidator::State OneLineValidator::validate(QString& input,
+                                             int& position) const {
   const auto breaks = [](QChar c) {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
-           c == QChar(0);
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0);
   };
   if (std::none_of(input.cbegin(), input.cend(), breaks)) return Acceptable;
   const QString before = ToQt(OneLine(input.left(position).toStdString()));

@@ -97,7 +97,9 @@ bool FindFunctions(void* library, Xlib& x) {
 // A byte that begins no character of UTF-8 (a folder's name in Latin-1,
 // say) reads as U+FFFD, alone.
 char32_t NextCodePoint(const std::string& text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned char>(text[i]);
+  };
   const unsigned char lead = byte(at);
   const std::size_t length = lead < 0x80   ? 1
                              : lead < 0xC2 ? 0
@@ -119,7 +121,8 @@ char32_t NextCodePoint(const std::string& text, std::size_t& at) {
   }
   // Overlong forms and UTF-16's surrogates are no characters.
   constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[length] || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+  if (code < kLeast[length] || (code >= 0xD800 && code < 0xE000) ||
+      code > 0x10FFFF) {
     ++at;
     return U'\uFFFD';
   }
@@ -144,10 +147,11 @@ std::vector<Line> Paragraphs(const std::string& text, const XFontStruct& font) {
     if (code == U'\t') code = U' ';
     if (code < U' ' || code == 0x7F) continue;
     if (code > last) code = last >= 0xFFFD ? U'\uFFFD' : U'?';
-    paragraphs.back().push_back(
-        {static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF)});
+    paragraphs.back().push_back({static_cast<unsigned char>(code >> 8),
+                                 static_cast<unsigned char>(code & 0xFF)});
   }
-  while (paragraphs.size() > 1 && paragraphs.back().empty()) paragraphs.pop_back();
+  while (paragraphs.size() > 1 && paragraphs.back().empty())
+    paragraphs.pop_back();
   return paragraphs;
 }
 
@@ -156,8 +160,8 @@ bool IsSpace(const XChar2b& c) { return c.byte1 == 0 && c.byte2 == ' '; }
 // The paragraphs broken into lines no wider than `width` pixels: after the
 // last blank that fits, or inside a word (a long path) that fills a line
 // alone.
-std::vector<Line> Wrap(const Xlib& x, XFontStruct* font, const std::vector<Line>& paragraphs,
-                       int width) {
+std::vector<Line> Wrap(const Xlib& x, XFontStruct* font,
+                       const std::vector<Line>& paragraphs, int width) {
   std::vector<Line> lines;
   for (const Line& paragraph : paragraphs) {
     std::size_t begin = 0;
@@ -195,7 +199,9 @@ int NoteRefusal(Display* /*display*/, XErrorEvent* /*event*/) {
 // message on. Xlib ends the program after this handler in any case; it
 // ends it as the launcher's failed start ends, with status 1 and nothing
 // of the half-started toolkit run on the way out.
-[[noreturn]] int EndWithTheDisplay(Display* /*display*/) { _exit(EXIT_FAILURE); }
+[[noreturn]] int EndWithTheDisplay(Display* /*display*/) {
+  _exit(EXIT_FAILURE);
+}
 
 struct Rect {
   int x;
@@ -246,12 +252,14 @@ int WidthOf(const Box& box, const XChar2b* text, std::size_t length) {
 
 // Lays the box out in the measures of its font: a margin and the gap
 // above the button a line high, the button two lines high.
-void LayOut(Box& box, const std::string& text, int screen_width, int screen_height) {
+void LayOut(Box& box, const std::string& text, int screen_width,
+            int screen_height) {
   const int column = std::max<int>(box.font->max_bounds.width, 1);
   box.line_height = box.font->ascent + box.font->descent;
   box.margin = box.line_height;
-  const int wrap = std::max(column, std::min(kWrapColumns * column,
-                                             screen_width * 3 / 4 - 2 * box.margin));
+  const int wrap = std::max(
+      column,
+      std::min(kWrapColumns * column, screen_width * 3 / 4 - 2 * box.margin));
   box.lines = Wrap(box.x, box.font, Paragraphs(text, *box.font), wrap);
   int text_width = 0;
   for (const Line& line : box.lines) {
@@ -261,12 +269,14 @@ void LayOut(Box& box, const std::string& text, int screen_width, int screen_heig
       std::max(WidthOf(box, kOk, 2) + 2 * box.line_height, 5 * box.line_height);
   const int button_height = 2 * box.line_height;
   box.width = std::max(text_width, button_width) + 2 * box.margin;
-  box.height = box.margin + static_cast<int>(box.lines.size()) * box.line_height +
+  box.height = box.margin +
+               static_cast<int>(box.lines.size()) * box.line_height +
                box.margin + button_height + box.margin;
   // At the right, below the text, as in the launcher's other message
   // boxes.
   box.button = {box.width - box.margin - button_width,
-                box.height - box.margin - button_height, button_width, button_height};
+                box.height - box.margin - button_height, button_width,
+                button_height};
   box.left = std::max(0, (screen_width - box.width) / 2);
   box.top = std::max(0, (screen_height - box.height) / 2);
 }
@@ -274,53 +284,65 @@ void LayOut(Box& box, const std::string& text, int screen_width, int screen_heig
 void Draw(const Box& box) {
   int baseline = box.margin + box.font->ascent;
   for (const Line& line : box.lines) {
-    box.x.DrawString16(box.display, box.window, box.gc, box.margin, baseline, line.data(),
-                       static_cast<int>(line.size()));
+    box.x.DrawString16(box.display, box.window, box.gc, box.margin, baseline,
+                       line.data(), static_cast<int>(line.size()));
     baseline += box.line_height;
   }
   // A frame two pixels wide: the button is the default one, which Enter
   // presses.
   const Rect& b = box.button;
   box.x.DrawRectangle(box.display, box.window, box.gc, b.x, b.y,
-                      static_cast<unsigned>(b.width - 1), static_cast<unsigned>(b.height - 1));
+                      static_cast<unsigned>(b.width - 1),
+                      static_cast<unsigned>(b.height - 1));
   box.x.DrawRectangle(box.display, box.window, box.gc, b.x + 1, b.y + 1,
-                      static_cast<unsigned>(b.width - 3), static_cast<unsigned>(b.height - 3));
+                      static_cast<unsigned>(b.width - 3),
+                      static_cast<unsigned>(b.height - 3));
   box.x.DrawString16(box.display, box.window, box.gc,
                      b.x + (b.width - WidthOf(box, kOk, 2)) / 2,
-                     b.y + (b.height - box.line_height) / 2 + box.font->ascent, kOk, 2);
+                     b.y + (b.height - box.line_height) / 2 + box.font->ascent,
+                     kOk, 2);
 }
 
-void SetProperty(const Box& box, Atom property, Atom type, const std::string& bytes) {
-  box.x.ChangeProperty(box.display, box.window, property, type, 8, PropModeReplace,
+void SetProperty(const Box& box, Atom property, Atom type,
+                 const std::string& bytes) {
+  box.x.ChangeProperty(box.display, box.window, property, type, 8,
+                       PropModeReplace,
                        reinterpret_cast<const unsigned char*>(bytes.data()),
                        static_cast<int>(bytes.size()));
 }
 
 void SetProperty(const Box& box, Atom property, Atom type, long value) {
-  box.x.ChangeProperty(box.display, box.window, property, type, 32, PropModeReplace,
+  box.x.ChangeProperty(box.display, box.window, property, type, 32,
+                       PropModeReplace,
                        reinterpret_cast<const unsigned char*>(&value), 1);
 }
 
 // What the window manager, a task bar and a test read of the window: its
 // title, class, process and kind, the text it shows, and that it is to be
 // placed centred, at its one size, and asked to close rather than killed.
-void SetProperties(const Box& box, const std::string& text, Atom delete_window) {
-  const auto atom = [&](const char* name) { return box.x.InternAtom(box.display, name, False); };
+void SetProperties(const Box& box, const std::string& text,
+                   Atom delete_window) {
+  const auto atom = [&](const char* name) {
+    return box.x.InternAtom(box.display, name, False);
+  };
   const Atom utf8 = atom("UTF8_STRING");
   const std::string title(kForm1.title);
   SetProperty(box, XA_WM_NAME, XA_STRING, title);
   SetProperty(box, atom("_NET_WM_NAME"), utf8, title);
-  SetProperty(box, XA_WM_CLASS, XA_STRING, std::string(kWindowClass, sizeof kWindowClass));
+  SetProperty(box, XA_WM_CLASS, XA_STRING,
+              std::string(kWindowClass, sizeof kWindowClass));
   SetProperty(box, atom("_ASHVEIL_MESSAGE"), utf8, text);
   // _NET_WM_PID goes with the machine it counts on (EWMH).
   char host[256] = {};
   if (gethostname(host, sizeof host - 1) == 0) {
     SetProperty(box, XA_WM_CLIENT_MACHINE, XA_STRING, std::string(host));
   }
-  SetProperty(box, atom("_NET_WM_PID"), XA_CARDINAL, static_cast<long>(getpid()));
+  SetProperty(box, atom("_NET_WM_PID"), XA_CARDINAL,
+              static_cast<long>(getpid()));
   SetProperty(box, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM,
               static_cast<long>(atom("_NET_WM_WINDOW_TYPE_DIALOG")));
-  SetProperty(box, atom("WM_PROTOCOLS"), XA_ATOM, static_cast<long>(delete_window));
+  SetProperty(box, atom("WM_PROTOCOLS"), XA_ATOM,
+              static_cast<long>(delete_window));
 
   // A position of the user's own, which window managers keep, and
   // centre gravity: the frame goes round the window with its centre
@@ -373,7 +395,8 @@ void Run(const Box& box, Atom protocols, Atom delete_window) {
         pressed_on_button = false;
         break;
       case ClientMessage:
-        if (event.xclient.message_type == protocols && event.xclient.format == 32 &&
+        if (event.xclient.message_type == protocols &&
+            event.xclient.format == 32 &&
             static_cast<Atom>(event.xclient.data.l[0]) == delete_window) {
           return;
         }
@@ -394,21 +417,24 @@ void ShowWith(const Xlib& x, const std::string& text) {
 
   Display* const display = box.display;
   const int screen = DefaultScreen(display);
-  LayOut(box, text, DisplayWidth(display, screen), DisplayHeight(display, screen));
-  box.window = x.CreateSimpleWindow(display, RootWindow(display, screen), box.left, box.top,
-                                    static_cast<unsigned>(box.width),
-                                    static_cast<unsigned>(box.height), 0,
-                                    BlackPixel(display, screen), WhitePixel(display, screen));
+  LayOut(box, text, DisplayWidth(display, screen),
+         DisplayHeight(display, screen));
+  box.window = x.CreateSimpleWindow(
+      display, RootWindow(display, screen), box.left, box.top,
+      static_cast<unsigned>(box.width), static_cast<unsigned>(box.height), 0,
+      BlackPixel(display, screen), WhitePixel(display, screen));
   XGCValues values = {};
   values.foreground = BlackPixel(display, screen);
   values.background = WhitePixel(display, screen);
   values.font = box.font->fid;
-  box.gc = x.CreateGC(display, box.window, GCForeground | GCBackground | GCFont, &values);
+  box.gc = x.CreateGC(display, box.window, GCForeground | GCBackground | GCFont,
+                      &values);
   const Atom protocols = x.InternAtom(display, "WM_PROTOCOLS", False);
   const Atom delete_window = x.InternAtom(display, "WM_DELETE_WINDOW", False);
   SetProperties(box, text, delete_window);
-  x.SelectInput(display, box.window,
-                ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask);
+  x.SelectInput(
+      display, box.window,
+      ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask);
   x.MapWindow(display, box.window);
   // A box the server refused to make would never be drawn, and the
   // launcher would wait on it for ever.
@@ -426,7 +452,8 @@ void ShowPlainX11Box(const std::string& text) {
   if (FindFunctions(library, x)) {
     refused = false;
     const XErrorHandler error_handler = x.SetErrorHandler(NoteRefusal);
-    const XIOErrorHandler io_error_handler = x.SetIOErrorHandler(EndWithTheDisplay);
+    const XIOErrorHandler io_error_handler =
+        x.SetIOErrorHandler(EndWithTheDisplay);
     ShowWith(x, text);
     x.SetIOErrorHandler(io_error_handler);
     x.SetErrorHandler(error_handler);

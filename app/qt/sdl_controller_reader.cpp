@@ -51,7 +51,8 @@ bool Load(Sdl& sdl) {
   void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
   const bool complete =
-      FindFunction(library, "SDL_SetHintWithPriority", sdl.SetHintWithPriority) &&
+      FindFunction(library, "SDL_SetHintWithPriority",
+                   sdl.SetHintWithPriority) &&
       FindFunction(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
       FindFunction(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
       FindFunction(library, "SDL_PollEvent", sdl.PollEvent) &&
@@ -182,7 +183,8 @@ std::vector<SDL_Event> NextEvents(const Sdl& sdl) {
   }
   const auto from_gone = [&](const SDL_Event& e) {
     SDL_JoystickID which = -1;
-    if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
+    if (e.type == SDL_CONTROLLERBUTTONDOWN ||
+        e.type == SDL_CONTROLLERBUTTONUP) {
       which = e.cbutton.which;
     } else if (e.type == SDL_CONTROLLERAXISMOTION) {
       which = e.caxis.which;

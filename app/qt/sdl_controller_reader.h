@@ -22,8 +22,8 @@ class SdlControllerReader {
   // report and whenever a controller came or went: the buttons held then
   // are to be taken as they stand (see
   // ControllerNavigator::StartFromHeldButtons).
-  using Report =
-      std::function<void(const ControllerButtons& buttons, bool start_from_held)>;
+  using Report = std::function<void(const ControllerButtons& buttons,
+                                    bool start_from_held)>;
 
   // Starts the thread; a thread that cannot be started means no
   // controller, and no message.

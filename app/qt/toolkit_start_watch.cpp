@@ -83,7 +83,8 @@ void StartAgainToShow(const std::string& message) {
   if (file < 0) return;
   std::size_t written = 0;
   while (written < message.size()) {
-    const ssize_t count = write(file, message.data() + written, message.size() - written);
+    const ssize_t count =
+        write(file, message.data() + written, message.size() - written);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return;
     written += static_cast<std::size_t>(count);
@@ -113,15 +114,18 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context,
     said += line;
   }
   // Qt's last words end in a line break of their own.
-  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+  while (!said.empty() && (said.back() == '\n' || said.back() == ' '))
+    said.pop_back();
   if (Holds(said, "could not connect to display")) {
-    std::fprintf(stderr, "Ashveil Launcher needs a graphical desktop: "
-                         "cannot connect to display \"%s\"\n",
+    std::fprintf(stderr,
+                 "Ashveil Launcher needs a graphical desktop: "
+                 "cannot connect to display \"%s\"\n",
                  Variable("DISPLAY").c_str());
   }
   if (Holds(said, "Failed to create wl_display")) {
-    std::fprintf(stderr, "Ashveil Launcher needs a graphical desktop: "
-                         "cannot connect to the Wayland display \"%s\"\n",
+    std::fprintf(stderr,
+                 "Ashveil Launcher needs a graphical desktop: "
+                 "cannot connect to the Wayland display \"%s\"\n",
                  Variable("WAYLAND_DISPLAY").c_str());
   }
   std::fprintf(stderr, "%s\n", said.c_str());
@@ -135,17 +139,19 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context,
     // X11 as well (its xcb plugin gone with the rest, say): the box is
     // drawn without Qt, and nothing is started again.
     ShowPlainX11Box(*handed_over_failure);
-  } else if (TriedX11() || Holds(said, "Could not find the Qt platform plugin \"xcb\"")) {
+  } else if (TriedX11() ||
+             Holds(said, "Could not find the Qt platform plugin \"xcb\"")) {
     // Qt failed on X11 itself, so a start again there would fail alike:
     // the box is drawn without Qt, which also shows it where no platform
     // plugin is left at all.
     ShowPlainX11Box(
-        RuntimeError("Could not open the launcher's window", said,
-                     Holds(said, "Could not find the Qt platform plugin")
-                         ? "To reinstall the launcher, unpack its archive into the game "
-                           "folder again: it brings Qt's platform plugins, in "
-                           "plugins/platforms."
-                         : "")
+        RuntimeError(
+            "Could not open the launcher's window", said,
+            Holds(said, "Could not find the Qt platform plugin")
+                ? "To reinstall the launcher, unpack its archive into the game "
+                  "folder again: it brings Qt's platform plugins, in "
+                  "plugins/platforms."
+                : "")
             .what());
   } else {
     // Qt failed on another platform: the launcher starts again on X11,
@@ -153,7 +159,8 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context,
     // box is drawn without Qt.
     const std::string message =
         RuntimeError("Could not open the launcher's window", said,
-                     "QT_QPA_PLATFORM asks Qt for \"" + Variable("QT_QPA_PLATFORM") +
+                     "QT_QPA_PLATFORM asks Qt for \"" +
+                         Variable("QT_QPA_PLATFORM") +
                          "\"; start the launcher without it, and Qt picks a "
                          "platform that works.")
             .what();
@@ -177,12 +184,14 @@ void OpenStandardDescriptors() {
 
 std::optional<std::string> HandedOverStartFailure() {
   char target[128];
-  const std::string link = "/proc/self/fd/" + std::to_string(kHandoverDescriptor);
+  const std::string link =
+      "/proc/self/fd/" + std::to_string(kHandoverDescriptor);
   const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
   if (length <= 0) return std::nullopt;
   target[length] = '\0';
   // A memory file reads as "/memfd:<name> (deleted)".
-  if (std::string(target).rfind(std::string("/memfd:") + kHandoverName + " ", 0) != 0) {
+  if (std::string(target).rfind(std::string("/memfd:") + kHandoverName + " ",
+                                0) != 0) {
     return std::nullopt;
   }
   std::string message;

@@ -46,7 +46,8 @@ struct AccessibilityLibrary {
         FindFunction<CreateStd>(oleacc, "CreateStdAccessibleObject");
     library.lresult_from_object =
         FindFunction<ResultFromObject>(oleacc, "LresultFromObject");
-    library.sys_alloc_string = FindFunction<AllocString>(oleaut, "SysAllocString");
+    library.sys_alloc_string =
+        FindFunction<AllocString>(oleaut, "SysAllocString");
     return library;
   }
 };
@@ -63,12 +64,14 @@ class AccessibleObjectWithFacts final : public IAccessible {
   AccessibleObjectWithFacts(IAccessible* standard, AccessibleFacts facts)
       : standard_(standard), facts_(facts) {}
   AccessibleObjectWithFacts(const AccessibleObjectWithFacts&) = delete;
-  AccessibleObjectWithFacts& operator=(const AccessibleObjectWithFacts&) = delete;
+  AccessibleObjectWithFacts& operator=(const AccessibleObjectWithFacts&) =
+      delete;
 
   // IUnknown:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
+    if (IsEqualIID(iid, __uuidof(IUnknown)) ||
+        IsEqualIID(iid, __uuidof(IDispatch)) ||
         IsEqualIID(iid, __uuidof(IAccessible))) {
       *out = static_cast<IAccessible*>(this);
       AddRef();
@@ -225,7 +228,8 @@ LRESULT AnswerGetObject(HWND control, WPARAM wparam, LPARAM lparam,
   }
   // No exception may leave a window procedure: a failed allocation only
   // leaves the system's own answer.
-  auto* accessible = new (std::nothrow) AccessibleObjectWithFacts(standard, facts);
+  auto* accessible =
+      new (std::nothrow) AccessibleObjectWithFacts(standard, facts);
   if (accessible == nullptr) {
     standard->Release();
     return 0;

@@ -17,8 +17,8 @@ SIZE CaptionRoom(HWND button, int dpi) {
   return SIZE{client.right - 4 * edge_x, client.bottom - 2 * edge_y};
 }
 
-void ButtonCaptionFonts::Fit(const std::array<HWND, kControls.size()>& controls, HFONT font,
-                             int dpi) {
+void ButtonCaptionFonts::Fit(const std::array<HWND, kControls.size()>& controls,
+                             HFONT font, int dpi) {
   if (font == nullptr) return;  // The buttons keep the system's font.
   LOGFONTW face = {};
   const bool known = GetObjectW(font, sizeof face, &face) == sizeof face;
@@ -39,12 +39,14 @@ void ButtonCaptionFonts::Fit(const std::array<HWND, kControls.size()>& controls,
         candidate.lfHeight = face.lfHeight < 0 ? -height : height;
         return CreateFontIndirectW(&candidate);
       };
-      const int height = LargestSizeThatFits(std::abs(face.lfHeight), 1, [&](int size) {
-        HFONT trial = at(size);
-        const bool fits = trial != nullptr && FitsOnOneLine(dc, trial, text, room);
-        if (trial != nullptr) DeleteObject(trial);
-        return fits;
-      });
+      const int height =
+          LargestSizeThatFits(std::abs(face.lfHeight), 1, [&](int size) {
+            HFONT trial = at(size);
+            const bool fits =
+                trial != nullptr && FitsOnOneLine(dc, trial, text, room);
+            if (trial != nullptr) DeleteObject(trial);
+            return fits;
+          });
       fitting = at(height);
     }
     ReleaseDC(button, dc);

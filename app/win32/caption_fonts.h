@@ -27,7 +27,8 @@ class ButtonCaptionFonts {
   // given `font`, the window's font at `dpi`: a button whose caption fits
   // keeps it, and a size of its own from an earlier font or density is
   // let go once the button no longer holds it.
-  void Fit(const std::array<HWND, kControls.size()>& controls, HFONT font, int dpi);
+  void Fit(const std::array<HWND, kControls.size()>& controls, HFONT font,
+           int dpi);
 
  private:
   std::array<GdiObject<HFONT>, kControls.size()> fonts_;

@@ -8,7 +8,9 @@
 namespace ashveil {
 
 // A colour of the form as GDI takes it, for a brush or a text colour.
-inline COLORREF ToColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
+inline COLORREF ToColorRef(Rgb colour) {
+  return RGB(colour.red, colour.green, colour.blue);
+}
 
 }  // namespace ashveil
 

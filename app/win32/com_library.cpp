@@ -13,7 +13,8 @@ ComLibrary Load() {
   if (const auto initialize = FindFunction<Initialize>(ole, "CoInitializeEx")) {
     initialize(nullptr, COINIT_APARTMENTTHREADED);
   }
-  library.create_instance = FindFunction<ComLibrary::CreateInstance>(ole, "CoCreateInstance");
+  library.create_instance =
+      FindFunction<ComLibrary::CreateInstance>(ole, "CoCreateInstance");
   return library;
 }
 

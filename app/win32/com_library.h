@@ -15,7 +15,8 @@
 namespace ashveil {
 
 struct ComLibrary {
-  using CreateInstance = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+  using CreateInstance = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID,
+                                          void**);
 
   // CoCreateInstance; null when ole32.dll cannot be had.
   CreateInstance create_instance = nullptr;

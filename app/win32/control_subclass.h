@@ -20,8 +20,9 @@ struct ControlSubclass;
 
 // Our procedure of a subclassed control. What it leaves to the system it
 // hands on with CallOriginal.
-using SubclassProcedure = LRESULT (*)(const ControlSubclass& subclass, HWND control,
-                                      UINT message, WPARAM wparam, LPARAM lparam);
+using SubclassProcedure = LRESULT (*)(const ControlSubclass& subclass,
+                                      HWND control, UINT message, WPARAM wparam,
+                                      LPARAM lparam);
 
 struct ControlSubclass {
   SubclassProcedure procedure = nullptr;
@@ -41,8 +42,8 @@ void InstallSubclass(HWND control, ControlSubclass& subclass);
 
 // The control's own procedure, with a message that the subclass leaves or
 // changes.
-inline LRESULT CallOriginal(const ControlSubclass& subclass, HWND control, UINT message,
-                            WPARAM wparam, LPARAM lparam) {
+inline LRESULT CallOriginal(const ControlSubclass& subclass, HWND control,
+                            UINT message, WPARAM wparam, LPARAM lparam) {
   return CallWindowProcW(subclass.original, control, message, wparam, lparam);
 }
 

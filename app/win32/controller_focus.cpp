@@ -75,10 +75,12 @@ void ControllerFocus::Poll(HWND window) {
     if (navigator_.StartFromHeldButtons(reading.buttons)) ReleaseCapture();
     start_from_held_ = false;
   } else {
-    PerformStep(window, navigator_.Update(reading.buttons,
-                                          std::chrono::milliseconds(GetTickCount64())));
+    PerformStep(window,
+                navigator_.Update(reading.buttons,
+                                  std::chrono::milliseconds(GetTickCount64())));
   }
-  const UINT interval = reading.any_connected ? kConnectedInterval : kIdleInterval;
+  const UINT interval =
+      reading.any_connected ? kConnectedInterval : kIdleInterval;
   if (interval_ != 0 && interval != interval_) {
     interval_ = interval;
     SetTimer(window, kControllerTimerId, interval_, nullptr);
@@ -89,8 +91,8 @@ void ControllerFocus::PerformStep(HWND window, const ControllerStep& step) {
   // The focus marks show from now on, as IsDialogMessage shows them at the
   // first key.
   if (step.input) {
-    SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS),
-                 0);
+    SendMessageW(window, WM_CHANGEUISTATE,
+                 MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   }
   if (step.south_released) Space(window, false);
   if (step.move) Move(window, *step.move);
@@ -122,7 +124,8 @@ void ControllerFocus::Space(HWND window, bool press) {
   // Space on the banner or in the line would do nothing, or type a blank.
   if (!id || GetControl(*id).kind != ControlKind::kButton) return;
   // The key's scan code, and for its release the bits of a key going up.
-  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC)) << 16;
+  const LPARAM scan =
+      static_cast<LPARAM>(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC)) << 16;
   SendMessageW(focus, press ? WM_KEYDOWN : WM_KEYUP, VK_SPACE,
                press ? (scan | 1) : (scan | 1 | (LPARAM{3} << 30)));
 }

@@ -22,16 +22,18 @@ void FillBand(HDC dc, const RECT& rect, int width, Rgb colour) {
   DeleteObject(brush);
 }
 
-LRESULT FocusMarkedButtonProc(const ControlSubclass& subclass, HWND button, UINT message,
-                              WPARAM wparam, LPARAM lparam) {
+LRESULT FocusMarkedButtonProc(const ControlSubclass& subclass, HWND button,
+                              UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_PAINT) {
     // The system draws the button, and the launcher's focus mark goes
     // over it.
-    const LRESULT result = CallOriginal(subclass, button, message, wparam, lparam);
+    const LRESULT result =
+        CallOriginal(subclass, button, message, wparam, lparam);
     DrawButtonFocusMark(button);
     return result;
   }
-  return AnswerGetObjectOrCallOriginal(subclass, button, message, wparam, lparam);
+  return AnswerGetObjectOrCallOriginal(subclass, button, message, wparam,
+                                       lparam);
 }
 
 }  // namespace
@@ -62,8 +64,8 @@ void DrawButtonFocusMark(HWND button) {
   if (dc == nullptr) return;
   RECT client;
   GetClientRect(button, &client);
-  DrawFocusRing(dc, client, static_cast<int>(GetDpiForWindow(button)), kFocusRingDark,
-                client.right);
+  DrawFocusRing(dc, client, static_cast<int>(GetDpiForWindow(button)),
+                kFocusRingDark, client.right);
   ReleaseDC(button, dc);
 }
 
@@ -79,12 +81,15 @@ void DrawLineFocusMark(HWND line) {
   MapWindowPoints(line, nullptr, reinterpret_cast<POINT*>(&client), 2);
   // Over the frame only: the text inside is the line's to draw.
   const int frame = std::max(1, static_cast<int>(client.left - window.left));
-  const RECT outline = {0, 0, window.right - window.left, window.bottom - window.top};
-  DrawFocusRing(dc, outline, static_cast<int>(GetDpiForWindow(line)), kFocusRingDark, frame);
+  const RECT outline = {0, 0, window.right - window.left,
+                        window.bottom - window.top};
+  DrawFocusRing(dc, outline, static_cast<int>(GetDpiForWindow(line)),
+                kFocusRingDark, frame);
   ReleaseDC(line, dc);
 }
 
-void MakeFocusMarkedButton(HWND button, ControlId id, ControlSubclass& subclass) {
+void MakeFocusMarkedButton(HWND button, ControlId id,
+                           ControlSubclass& subclass) {
   subclass.procedure = FocusMarkedButtonProc;
   subclass.id = id;
   InstallSubclass(button, subclass);

@@ -30,7 +30,8 @@ void DrawLineFocusMark(HWND line);
 // Subclasses a push button so that the launcher's focus mark is drawn over
 // what the system paints; a screen reader hears it as any other control
 // (see form_accessibility.h). `subclass` lives as long as the button.
-void MakeFocusMarkedButton(HWND button, ControlId id, ControlSubclass& subclass);
+void MakeFocusMarkedButton(HWND button, ControlId id,
+                           ControlSubclass& subclass);
 
 }  // namespace ashveil
 

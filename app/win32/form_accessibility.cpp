@@ -32,10 +32,14 @@ const std::array<std::wstring, kControls.size()>& AccessibleNames() {
 // of its own is called by the form's accessible name.
 long RoleOf(ControlKind kind) {
   switch (kind) {
-    case ControlKind::kPictureBox: return ROLE_SYSTEM_GRAPHIC;
-    case ControlKind::kLabel: return ROLE_SYSTEM_STATICTEXT;
-    case ControlKind::kTextBox: return ROLE_SYSTEM_TEXT;
-    case ControlKind::kButton: return ROLE_SYSTEM_PUSHBUTTON;
+    case ControlKind::kPictureBox:
+      return ROLE_SYSTEM_GRAPHIC;
+    case ControlKind::kLabel:
+      return ROLE_SYSTEM_STATICTEXT;
+    case ControlKind::kTextBox:
+      return ROLE_SYSTEM_TEXT;
+    case ControlKind::kButton:
+      return ROLE_SYSTEM_PUSHBUTTON;
   }
   return 0;
 }
@@ -52,11 +56,12 @@ AccessibleFacts AccessibleFactsOf(ControlId id) {
 
 void PrepareAccessibleNames() { AccessibleNames(); }
 
-LRESULT AnswerGetObjectOrCallOriginal(const ControlSubclass& subclass, HWND control,
-                                      UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT AnswerGetObjectOrCallOriginal(const ControlSubclass& subclass,
+                                      HWND control, UINT message, WPARAM wparam,
+                                      LPARAM lparam) {
   if (message == WM_GETOBJECT) {
-    if (const LRESULT answer =
-            AnswerGetObject(control, wparam, lparam, AccessibleFactsOf(subclass.id))) {
+    if (const LRESULT answer = AnswerGetObject(
+            control, wparam, lparam, AccessibleFactsOf(subclass.id))) {
       return answer;
     }
   }

@@ -22,8 +22,9 @@ void PrepareAccessibleNames();
 // that the procedure leaves: answers a screen reader's WM_GETOBJECT with
 // the role and name of `subclass.id`, and hands everything else to the
 // system's own procedure.
-LRESULT AnswerGetObjectOrCallOriginal(const ControlSubclass& subclass, HWND control,
-                                      UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT AnswerGetObjectOrCallOriginal(const ControlSubclass& subclass,
+                                      HWND control, UINT message, WPARAM wparam,
+                                      LPARAM lparam);
 
 // Subclasses a control that keeps the system's behaviour and only says
 // what it is (the credit label); `subclass` lives as long as the control.

@@ -21,14 +21,16 @@ void LauncherWindow::UpdateToolRects() {
   for (const Control& control : kControls) {
     if (tooltip_texts_[static_cast<std::size_t>(control.id)].empty()) continue;
     TTTOOLINFOW tool = ToolInfo(control.id);
-    SendMessageW(tooltips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltips_, TTM_NEWTOOLRECTW, 0,
+                 reinterpret_cast<LPARAM>(&tool));
   }
 }
 
 void LauncherWindow::CreateToolTips() {
   tooltips_due_ = true;
   for (const Control& control : kControls) {
-    if (!tooltip_texts_[static_cast<std::size_t>(control.id)].empty()) AddTool(control.id);
+    if (!tooltip_texts_[static_cast<std::size_t>(control.id)].empty())
+      AddTool(control.id);
   }
   if (tooltips_ == nullptr) return;
   // A pointer that came to rest on a tool before the tooltips were there
@@ -41,7 +43,8 @@ void LauncherWindow::CreateToolTips() {
   }
 }
 
-void LauncherWindow::RelayToToolTips(UINT message, WPARAM wparam, LPARAM lparam) {
+void LauncherWindow::RelayToToolTips(UINT message, WPARAM wparam,
+                                     LPARAM lparam) {
   if (tooltips_ == nullptr) return;
   // What the tooltip control would see if it subclassed the window
   // (TTF_SUBCLASS), which would cost a window property's lookup on every
@@ -54,7 +57,8 @@ void LauncherWindow::RelayToToolTips(UINT message, WPARAM wparam, LPARAM lparam)
   relayed.time = static_cast<DWORD>(GetMessageTime());
   const DWORD at = GetMessagePos();
   relayed.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-  SendMessageW(tooltips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+  SendMessageW(tooltips_, TTM_RELAYEVENT, 0,
+               reinterpret_cast<LPARAM>(&relayed));
 }
 
 void LauncherWindow::SetToolTip(ControlId id, const std::string& text) {
@@ -86,10 +90,12 @@ bool LauncherWindow::PlaceToolTip() {
   // the window reaches it.
   RECT tip;
   RECT frame;
-  if (!GetWindowRect(tooltips_, &tip) || !GetWindowRect(window_, &frame)) return false;
+  if (!GetWindowRect(tooltips_, &tip) || !GetWindowRect(window_, &frame))
+    return false;
   MONITORINFO monitor = {};
   monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+  if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST),
+                       &monitor)) {
     return false;
   }
   const RECT& screen = monitor.rcWork;
@@ -100,7 +106,8 @@ bool LauncherWindow::PlaceToolTip() {
   const int gap = TwipsToPixels(60, dpi_);
   int top = frame.bottom + gap;
   if (top + height > screen.bottom) top = frame.top - gap - height;
-  const int left = std::max<int>(screen.left, std::min<int>(pointer.x, screen.right - width));
+  const int left = std::max<int>(
+      screen.left, std::min<int>(pointer.x, screen.right - width));
   SetWindowPos(tooltips_, nullptr, left, top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return true;

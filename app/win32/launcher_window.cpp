@@ -55,8 +55,7 @@ ControlClass ClassOf(ControlKind kind) {
       // own rectangle, and no access key: "&" would be shown as it is.
       return {L"Static", SS_LEFT | SS_NOPREFIX, 0};
     case ControlKind::kTextBox:
-      return {L"Edit", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
-              WS_EX_CLIENTEDGE};
+      return {L"Edit", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::kButton:
       // A plain push button: none of them is the default button.
       return {L"Button", WS_TABSTOP | BS_PUSHBUTTON, 0};
@@ -88,16 +87,19 @@ class BitmapSource {
 // The window's frame at `dpi`, around the form's inner area, centred on
 // the work area of the primary monitor.
 RECT CentredFrame(int dpi) {
-  const PixelRect inner =
-      TwipsToPixels(TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi);
+  const PixelRect inner = TwipsToPixels(
+      TwipsRect{0, 0, kForm1.inner_width, kForm1.inner_height}, dpi);
   RECT frame = {0, 0, inner.width, inner.height};
-  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi));
+  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle,
+                           static_cast<UINT>(dpi));
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   RECT work_area = {};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
-  const int left = work_area.left + (work_area.right - work_area.left - width) / 2;
-  const int top = work_area.top + (work_area.bottom - work_area.top - height) / 2;
+  const int left =
+      work_area.left + (work_area.right - work_area.left - width) / 2;
+  const int top =
+      work_area.top + (work_area.bottom - work_area.top - height) / 2;
   return RECT{left, top, left + width, top + height};
 }
 
@@ -164,14 +166,12 @@ void LauncherWindow::Create() {
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   // The title bar, the task bar and the switcher each pick the image of
   // the icon group that suits them. Shared icons belong to the system.
-  window_class.hIcon = static_cast<HICON>(
-      LoadImageW(instance_, MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
-                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                 LR_SHARED));
-  window_class.hIconSm = static_cast<HICON>(
-      LoadImageW(instance_, MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
-                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                 LR_SHARED));
+  window_class.hIcon = static_cast<HICON>(LoadImageW(
+      instance_, MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
+      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED));
+  window_class.hIconSm = static_cast<HICON>(LoadImageW(
+      instance_, MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
+      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   window_class.lpszClassName = kWindowClassName;
   if (RegisterClassExW(&window_class) == 0) {
     throw RuntimeError("Could not create the launcher's window",
@@ -198,8 +198,9 @@ void LauncherWindow::Create() {
   dpi_ = static_cast<int>(GetDpiForWindow(window_));
   if (dpi_ != dpi) {
     const RECT again = CentredFrame(dpi_);
-    SetWindowPos(window_, nullptr, again.left, again.top, again.right - again.left,
-                 again.bottom - again.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, again.left, again.top,
+                 again.right - again.left, again.bottom - again.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   CreateControls(dpi_);
 }
@@ -324,15 +325,17 @@ void LauncherWindow::ShowCentred() {
   if (focus_ != nullptr) SetFocus(focus_);
   // The tooltips wait until the window is painted; without a text to show
   // there is nothing to wait for.
-  const bool any_tool = std::any_of(tooltip_texts_.begin(), tooltip_texts_.end(),
-                                    [](const std::wstring& text) { return !text.empty(); });
-  if (!any_tool || SetTimer(window_, kToolTipTimerId, USER_TIMER_MINIMUM, nullptr) == 0) {
+  const bool any_tool =
+      std::any_of(tooltip_texts_.begin(), tooltip_texts_.end(),
+                  [](const std::wstring& text) { return !text.empty(); });
+  if (!any_tool ||
+      SetTimer(window_, kToolTipTimerId, USER_TIMER_MINIMUM, nullptr) == 0) {
     CreateToolTips();
   }
 }
 
-LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
-                                   LPARAM lparam) {
+LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message,
+                                            WPARAM wparam, LPARAM lparam) {
   LauncherWindow* form = nullptr;
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
@@ -347,7 +350,8 @@ LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message, WPARAM wp
   return form->HandleMessage(message, wparam, lparam);
 }
 
-LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam,
+                                      LPARAM lparam) {
   // Kept apart from window_, which WM_NCDESTROY clears on the way out.
   HWND window = window_;
   switch (message) {
@@ -368,7 +372,8 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
                               reinterpret_cast<HWND>(lparam));
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (tooltips_ != nullptr && header->hwndFrom == tooltips_ && header->code == TTN_SHOW) {
+      if (tooltips_ != nullptr && header->hwndFrom == tooltips_ &&
+          header->code == TTN_SHOW) {
         return PlaceToolTip() ? TRUE : FALSE;
       }
       break;
@@ -411,7 +416,8 @@ LRESULT LauncherWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
       if (description_ != nullptr) {
         AccessibleFacts facts;
         facts.description = description_->c_str();
-        if (const LRESULT answer = AnswerGetObject(window_, wparam, lparam, facts)) {
+        if (const LRESULT answer =
+                AnswerGetObject(window_, wparam, lparam, facts)) {
           return answer;
         }
       }
@@ -475,7 +481,8 @@ void LauncherWindow::OnPaint(HWND box) {
   }
   // The box takes the focus in its turn, so it shows where the focus is,
   // as a button does: light all through, against the picture's dark edges.
-  if (ShowsFocusMark(box)) DrawFocusRing(dc, client, dpi_, kFocusRingLight, client.right);
+  if (ShowsFocusMark(box))
+    DrawFocusRing(dc, client, dpi_, kFocusRingLight, client.right);
   EndPaint(box, &paint);
 }
 
@@ -499,15 +506,16 @@ void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   LayOut(dpi);
   SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                suggested.right - suggested.left,
-               suggested.bottom - suggested.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   // A control that grows repaints only what it gained; the banner box and
   // the rest are drawn afresh at the new density.
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  RedrawWindow(window_, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-LRESULT LauncherWindow::BannerBoxProc(const ControlSubclass& subclass, HWND box, UINT message,
-                                      WPARAM wparam, LPARAM lparam) {
+LRESULT LauncherWindow::BannerBoxProc(const ControlSubclass& subclass, HWND box,
+                                      UINT message, WPARAM wparam,
+                                      LPARAM lparam) {
   LauncherWindow* self = static_cast<LauncherWindow*>(subclass.context);
   switch (message) {
     case WM_ERASEBKGND:
@@ -527,7 +535,8 @@ LRESULT LauncherWindow::BannerBoxProc(const ControlSubclass& subclass, HWND box,
       // keyboard cues while the box has the focus. Otherwise the box looks
       // the same as before, and is not drawn again.
       const bool marked = ShowsFocusMark(box);
-      const LRESULT result = CallOriginal(subclass, box, message, wparam, lparam);
+      const LRESULT result =
+          CallOriginal(subclass, box, message, wparam, lparam);
       const bool changes = message == WM_UPDATEUISTATE
                                ? ShowsFocusMark(box) != marked
                                : !HidesFocusMarks(box);

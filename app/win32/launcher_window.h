@@ -76,8 +76,8 @@ class LauncherWindow : public FormView {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
                                      LPARAM lparam);
-  static LRESULT BannerBoxProc(const ControlSubclass& subclass, HWND box, UINT message,
-                               WPARAM wparam, LPARAM lparam);
+  static LRESULT BannerBoxProc(const ControlSubclass& subclass, HWND box,
+                               UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   // Creates every control, in its place and with its font at `dpi`.

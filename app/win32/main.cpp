@@ -15,7 +15,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/,
   // does, the player is told so, as after any run-time error, rather than
   // left with nothing on screen.
   window.form().Guarded([&] {
-    if (library_search != ERROR_SUCCESS) throw ashveil::LibrarySearchError(library_search);
+    if (library_search != ERROR_SUCCESS)
+      throw ashveil::LibrarySearchError(library_search);
     window.Create();
   });
   window.form().Load();

@@ -53,8 +53,8 @@ void Paste(HWND line) {
   }
 }
 
-LRESULT ParameterLineProc(const ControlSubclass& subclass, HWND line, UINT message,
-                          WPARAM wparam, LPARAM lparam) {
+LRESULT ParameterLineProc(const ControlSubclass& subclass, HWND line,
+                          UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PASTE:
       // A single-line Edit would paste only up to the first line break.
@@ -70,14 +70,16 @@ LRESULT ParameterLineProc(const ControlSubclass& subclass, HWND line, UINT messa
       break;
     case WM_NCPAINT: {
       // The frame as the system draws it, with the focus mark over it.
-      const LRESULT result = CallOriginal(subclass, line, message, wparam, lparam);
+      const LRESULT result =
+          CallOriginal(subclass, line, message, wparam, lparam);
       DrawLineFocusMark(line);
       return result;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       // The mark comes or goes with the focus: the frame is drawn again.
-      const LRESULT result = CallOriginal(subclass, line, message, wparam, lparam);
+      const LRESULT result =
+          CallOriginal(subclass, line, message, wparam, lparam);
       RedrawWindow(line, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       return result;
     }

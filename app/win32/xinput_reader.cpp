@@ -14,7 +14,9 @@ namespace {
 constexpr int kReadingsBetweenProbes = 60;
 
 PadState PadStateOf(const XINPUT_GAMEPAD& gamepad) {
-  const auto held = [&](WORD button) { return (gamepad.wButtons & button) != 0; };
+  const auto held = [&](WORD button) {
+    return (gamepad.wButtons & button) != 0;
+  };
   PadState pad;
   pad.dpad_up = held(XINPUT_GAMEPAD_DPAD_UP);
   pad.dpad_down = held(XINPUT_GAMEPAD_DPAD_DOWN);

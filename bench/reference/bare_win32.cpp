@@ -39,8 +39,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
       CreateFrame(instance, kClassName, kTitle,
                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), kWidth, kHeight);
   if (window == nullptr) return 1;
-  CreateWindowExW(0, L"BUTTON", L"Play", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                  8, 8, 209, 61, window, nullptr, instance, nullptr);
+  CreateWindowExW(0, L"BUTTON", L"Play", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8,
+                  8, 209, 61, window, nullptr, instance, nullptr);
   ShowWindow(window, show_command);
   UpdateWindow(window);
 

@@ -47,8 +47,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
 
   QWidget window;
-  ashveil::reference::FrameLikeTheLauncher(
-      window, QStringLiteral("Fair Qt reference"));
+  ashveil::reference::FrameLikeTheLauncher(window,
+                                           QStringLiteral("Fair Qt reference"));
 
   const QRect picture_rect = ToQt(GetControl(ControlId::kPicture1).rect);
   auto* picture = new QLabel(&window);

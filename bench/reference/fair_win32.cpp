@@ -39,8 +39,8 @@ Window g_window;
 
 std::wstring Wide(std::string_view text) {
   if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                       static_cast<int>(text.size()), nullptr, 0);
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                       wide.data(), size);
@@ -69,7 +69,8 @@ HBITMAP MakePicture() {
   auto* pixels = static_cast<DWORD*>(bits);
   for (int y = 0; y < ashveil::kBannerHeight; ++y) {
     for (int x = 0; x < ashveil::kBannerWidth; ++x) {
-      const DWORD red = 40 + x % 96, green = 24 + y % 64, blue = 60 + (x + y) % 80;
+      const DWORD red = 40 + x % 96, green = 24 + y % 64,
+                  blue = 60 + (x + y) % 80;
       pixels[y * ashveil::kBannerWidth + x] = (red << 16) | (green << 8) | blue;
     }
   }
@@ -90,7 +91,8 @@ LRESULT CALLBACK PictureProc(HWND box, UINT message, WPARAM w_param,
       HDC dc = BeginPaint(box, &paint);
       RECT client;
       GetClientRect(box, &client);
-      const RECT right = {ashveil::kBannerWidth, 0, client.right, client.bottom};
+      const RECT right = {ashveil::kBannerWidth, 0, client.right,
+                          client.bottom};
       const RECT bottom = {0, ashveil::kBannerHeight, ashveil::kBannerWidth,
                            client.bottom};
       FillRect(dc, &right, GetSysColorBrush(COLOR_MENUTEXT));
@@ -176,7 +178,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
                                           ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common_controls);
   g_window.picture = MakePicture();
-  g_window.background = CreateSolidBrush(ToColorRef(ashveil::kForm1.background));
+  g_window.background =
+      CreateSolidBrush(ToColorRef(ashveil::kForm1.background));
 
   // The launcher's frame and inner size.
   const ashveil::PixelRect inner = ashveil::TwipsToPixels(
@@ -191,7 +194,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
   HFONT font = nullptr;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics,
+                            0)) {
     font = CreateFontIndirectW(&metrics.lfMessageFont);
   }
   if (!CreateControls(instance, font)) return 1;

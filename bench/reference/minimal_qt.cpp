@@ -15,8 +15,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
 
   QWidget window;
-  ashveil::reference::FrameLikeTheLauncher(
-      window, QStringLiteral("Minimal Qt window"));
+  ashveil::reference::FrameLikeTheLauncher(window,
+                                           QStringLiteral("Minimal Qt window"));
 
   QPushButton button(QStringLiteral("Play Ashveil"), &window);
   button.setGeometry(

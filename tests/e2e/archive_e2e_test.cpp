@@ -123,7 +123,8 @@ class FailedStartFixture : public LauncherTest {
         break;
       case Fault::kWaylandPluginsGone:
         environment.push_back({"QT_QPA_PLATFORM", "wayland"});
-        for (const char* plugin : {"libqwayland-egl.so", "libqwayland-generic.so"}) {
+        for (const char* plugin :
+             {"libqwayland-egl.so", "libqwayland-generic.so"}) {
           ASSERT_TRUE(fs::remove(platforms + plugin)) << plugin;
         }
         break;
@@ -140,17 +141,19 @@ class FailedStartFixture : public LauncherTest {
     StartOptions options;
     options.error_path = error_path_;
     std::string error;
-    launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_, environment,
-                                      log_path_, &error, options);
+    launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_,
+                                      environment, log_path_, &error, options);
     ASSERT_TRUE(launcher_) << error;
   }
 
   // The box of the launcher, once it is on the screen with the focus.
   std::optional<Window> WaitForBox() {
-    const std::optional<Window> box = x_->WaitForWindow(launcher_->pid(), kTitle);
+    const std::optional<Window> box =
+        x_->WaitForWindow(launcher_->pid(), kTitle);
     if (!box) {
       ADD_FAILURE() << "no message box appeared; " << LauncherState()
-                    << "; standard error: " << ReadFile(error_path_).value_or("");
+                    << "; standard error: "
+                    << ReadFile(error_path_).value_or("");
       return std::nullopt;
     }
     if (!x_->Activate(*box)) {
@@ -204,10 +207,12 @@ std::string WithPluginListsSorted(std::string text) {
     if (end == std::string::npos) break;
     std::vector<std::string> names;
     std::istringstream list(text.substr(begin, end - begin));
-    for (std::string name; std::getline(list >> std::ws, name, ',');) names.push_back(name);
+    for (std::string name; std::getline(list >> std::ws, name, ',');)
+      names.push_back(name);
     std::sort(names.begin(), names.end());
     std::string sorted;
-    for (const std::string& name : names) sorted += (sorted.empty() ? "" : ", ") + name;
+    for (const std::string& name : names)
+      sorted += (sorted.empty() ? "" : ", ") + name;
     text.replace(begin, end - begin, sorted);
   }
   return text;
@@ -226,16 +231,23 @@ TEST_P(FailedStartTest, SaysWhatQtSaidAndEndsWithOne) {
   if (c.box == Box::kQt) {
     std::string failure;
     const std::optional<std::string> text = x_->ReadMessageBox(
-        *box, [&](const std::string& text) { return WithPluginListsSorted(text) == c.message; },
+        *box,
+        [&](const std::string& text) {
+          return WithPluginListsSorted(text) == c.message;
+        },
         &failure);
     ASSERT_TRUE(text) << failure;
     EXPECT_EQ(WithPluginListsSorted(*text), c.message);
   } else {
     ok = PlainBoxButton(*box);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(WithPluginListsSorted(x_->PlainBoxMessage(*box).value_or("(none)")), c.message);
+    EXPECT_EQ(
+        WithPluginListsSorted(x_->PlainBoxMessage(*box).value_or("(none)")),
+        c.message);
   }
-  EXPECT_EQ(x_->FindWindows(launcher_->pid(), kTitle, XSession::Shown::kAny).size(), 1u)
+  EXPECT_EQ(
+      x_->FindWindows(launcher_->pid(), kTitle, XSession::Shown::kAny).size(),
+      1u)
       << "the launcher made a window besides the box";
   switch (c.answer) {
     case Answer::kEnter:
@@ -251,8 +263,8 @@ TEST_P(FailedStartTest, SaysWhatQtSaidAndEndsWithOne) {
 }
 
 // Qt's last line names the plugins it has: the archive's, here sorted.
-#define ASHVEIL_QT_GAVE_UP                                                              \
-  "This application failed to start because no Qt platform plugin could be "           \
+#define ASHVEIL_QT_GAVE_UP                                                   \
+  "This application failed to start because no Qt platform plugin could be " \
   "initialized. Reinstalling the application may fix this problem.\n\n"
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
             Answer::kEnter},
         FailedStart{
             "WaylandPluginsGoneWhileXWorks", Fault::kWaylandPluginsGone,
-            "qt.qpa.plugin: Could not find the Qt platform plugin \"wayland\" in \"\"\n"
-            ASHVEIL_QT_GAVE_UP "Available platform plugins are: xcb.\n",
+            "qt.qpa.plugin: Could not find the Qt platform plugin \"wayland\" in \"\"\n" ASHVEIL_QT_GAVE_UP
+            "Available platform plugins are: xcb.\n",
             Box::kQt,
             "Could not open the launcher's window: qt.qpa.plugin: Could not find the Qt "
             "platform plugin \"wayland\" in \"\"\n" ASHVEIL_QT_GAVE_UP
@@ -309,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
             "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even "
             "though it was found.\n" ASHVEIL_QT_GAVE_UP
             "Available platform plugins are: wayland, wayland-egl.\n"
-            "qt.qpa.plugin: Could not find the Qt platform plugin \"xcb\" in \"\"\n"
-            ASHVEIL_QT_GAVE_UP "Available platform plugins are: wayland, wayland-egl.\n",
+            "qt.qpa.plugin: Could not find the Qt platform plugin \"xcb\" in \"\"\n" ASHVEIL_QT_GAVE_UP
+            "Available platform plugins are: wayland, wayland-egl.\n",
             Box::kPlain,
             "Could not open the launcher's window: Failed to create wl_display (No such "
             "file or directory)\n"
@@ -379,14 +391,15 @@ TEST_P(PlainBoxTest, IsTheLaunchersAndEndsWithOneHoweverAnswered) {
   ExpectEndWithOne();
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, PlainBoxTest,
-                         ::testing::Values(PlainBoxClose{"ClickOnOk", Close::kClickOk},
-                                           PlainBoxClose{"Enter", Close::kKey, "Return"},
-                                           PlainBoxClose{"KeypadEnter", Close::kKey, "KP_Enter"},
-                                           PlainBoxClose{"Space", Close::kKey, "space"},
-                                           PlainBoxClose{"Escape", Close::kKey, "Escape"},
-                                           PlainBoxClose{"CloseRequest", Close::kCloseRequest}),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PlainBoxTest,
+    ::testing::Values(PlainBoxClose{"ClickOnOk", Close::kClickOk},
+                      PlainBoxClose{"Enter", Close::kKey, "Return"},
+                      PlainBoxClose{"KeypadEnter", Close::kKey, "KP_Enter"},
+                      PlainBoxClose{"Space", Close::kKey, "space"},
+                      PlainBoxClose{"Escape", Close::kKey, "Escape"},
+                      PlainBoxClose{"CloseRequest", Close::kCloseRequest}),
+    ByName());
 
 }  // namespace
 }  // namespace ashveil::e2e

@@ -94,24 +94,33 @@ TEST_P(BrokenEngineTest, ClickShowsTheMessageOfTheTableAndEnds) {
     const std::string held = root_ + "/distr-held";
     fs::copy(game_ + "/distr", held);
     BreakTool(c.tool, held + "/eduke32.exe");
-    start_through_ = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh",
-                      "-c",
-                      "/bin/mount -t tmpfs -o noexec,nosuid,nodev tmpfs \"$1\" && /bin/cp -a \"$2/.\" "
-                      "\"$1/\" && shift 2 && exec \"$@\"",
-                      "sh", game_ + "/distr", held};
+    start_through_ = {
+        "/usr/bin/unshare",
+        "--mount",
+        "--propagation",
+        "private",
+        "/bin/sh",
+        "-c",
+        "/bin/mount -t tmpfs -o noexec,nosuid,nodev tmpfs \"$1\" && /bin/cp -a \"$2/.\" "
+        "\"$1/\" && shift 2 && exec \"$@\"",
+        "sh",
+        game_ + "/distr",
+        held};
   }
-  ASSERT_NO_FATAL_FAILURE(StartLauncher(
-      {{"PATH", c.with_system_wine ? std::string("/usr/bin") : root_ + "/empty-bin"}}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartLauncher({{"PATH", c.with_system_wine ? std::string("/usr/bin")
+                                                 : root_ + "/empty-bin"}}));
   if (!noexec) BreakTool(c.tool, engine);
   ClickControl(ControlId::kCommand1);
-  ExpectErrorBoxThenFailingEnd(FilledIn(
-      c.linux_message, engine, c.linux_errno != 0 ? std::strerror(c.linux_errno) : ""));
+  ExpectErrorBoxThenFailingEnd(
+      FilledIn(c.linux_message, engine,
+               c.linux_errno != 0 ? std::strerror(c.linux_errno) : ""));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenEngineTest,
-    ::testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::linux_message)),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenEngineTest,
+                         ::testing::ValuesIn(StartFailureCasesWith(
+                             &StartFailureCase::linux_message)),
+                         ByName());
 
 // A line pasted with its line breaks, LF and CRLF alike, reaches the
 // tool with a blank for each break: the parameter line stays one line.
@@ -175,9 +184,9 @@ TEST_F(LauncherTest, WindowsToolStartsThroughWineFoundAtTheClick) {
   EXPECT_EQ(record->standard_fds, "0 1 2 ");
   EXPECT_EQ(record->extra_fds, "") << "descriptors leaked into wine";
   const std::vector<std::string> environment = EnvironmentOf(record->pid);
-  EXPECT_NE(std::find(environment.begin(), environment.end(),
-                      "WINEPREFIX=" + prefix),
-            environment.end())
+  EXPECT_NE(
+      std::find(environment.begin(), environment.end(), "WINEPREFIX=" + prefix),
+      environment.end())
       << "wine did not get the player's WINEPREFIX";
   // The launcher ends while "wine" still runs: it never waits for it.
   ExpectLauncherEnds(ExitStatus::kSuccess);
@@ -216,25 +225,30 @@ TEST_F(LauncherTest, PlayStartsWindowsToolThroughRealWineAfterLauncherEnds) {
       << "the tool ran before the launcher had ended";
   // A new prefix takes Wine a while, far more on a loaded machine.
   std::optional<stand_in::Record> record;
-  PollUntil([&] {
-    if (std::optional<std::string> text = ReadFile(record_path_)) {
-      record = stand_in::Record::Parse(*text);
-    }
-    return record.has_value();
-  }, std::chrono::seconds(150));
+  PollUntil(
+      [&] {
+        if (std::optional<std::string> text = ReadFile(record_path_)) {
+          record = stand_in::Record::Parse(*text);
+        }
+        return record.has_value();
+      },
+      std::chrono::seconds(150));
   // Wine and its server end before the test's display does.
   StopWine(prefix);
   ASSERT_TRUE(record) << "the tool did not run under Wine";
-  EXPECT_TRUE(fs::is_directory(prefix + "/drive_c"))
-      << "Wine made no prefix";
+  EXPECT_TRUE(fs::is_directory(prefix + "/drive_c")) << "Wine made no prefix";
   const std::vector<std::string> argv = record->List("argv");
   // Wine's loader names a program started from Linux by its full Windows
   // path; the arguments behind it are the Windows build's.
   const std::vector<std::string> expected = {
-      windows_path(game_ + "/distr/eduke32.exe"), "-cfg", "My Data\\a b.cfg",
-      "-x", "", "\"q\""};
-  EXPECT_EQ(argv, expected) << "Wine's command line: "
-                            << record->Get("command_line");
+      windows_path(game_ + "/distr/eduke32.exe"),
+      "-cfg",
+      "My Data\\a b.cfg",
+      "-x",
+      "",
+      "\"q\""};
+  EXPECT_EQ(argv, expected)
+      << "Wine's command line: " << record->Get("command_line");
   EXPECT_EQ(record->Get("cwd"), windows_path(game_));
 }
 #endif
@@ -254,10 +268,12 @@ TEST_P(NoWineTest, ClickSaysWineIsNotInstalledAndEnds) {
   // a folder and a file that may not be run where an absolute entry looks.
   fs::create_directories(game_ + "/bin");
   ASSERT_TRUE(WriteFile(game_ + "/wine", DecoyScript(), FileMode::kExecutable));
-  ASSERT_TRUE(WriteFile(game_ + "/bin/wine", DecoyScript(), FileMode::kExecutable));
+  ASSERT_TRUE(
+      WriteFile(game_ + "/bin/wine", DecoyScript(), FileMode::kExecutable));
   fs::create_directories(root_ + "/folder-bin/wine");
   fs::create_directories(root_ + "/plain-file-bin");
-  ASSERT_TRUE(WriteFile(root_ + "/plain-file-bin/wine", DecoyScript(), FileMode::kPlain));
+  ASSERT_TRUE(WriteFile(root_ + "/plain-file-bin/wine", DecoyScript(),
+                        FileMode::kPlain));
   fs::create_directories(root_ + "/empty-bin");
   std::string path = GetParam().path;
   for (std::size_t at; (at = path.find("<root>")) != std::string::npos;) {
@@ -275,12 +291,11 @@ TEST_P(NoWineTest, ClickSaysWineIsNotInstalledAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, NoWineTest,
-    ::testing::Values(
-        NoWineCase{"NoWineOnPath", "<root>/empty-bin"},
-        NoWineCase{"WineOnlyBehindEmptyAndRelativeEntries",
-                   ":bin:./bin::<root>/empty-bin:"},
-        NoWineCase{"WineOnPathIsAFolderOrNotExecutable",
-                   "<root>/folder-bin:<root>/plain-file-bin"}),
+    ::testing::Values(NoWineCase{"NoWineOnPath", "<root>/empty-bin"},
+                      NoWineCase{"WineOnlyBehindEmptyAndRelativeEntries",
+                                 ":bin:./bin::<root>/empty-bin:"},
+                      NoWineCase{"WineOnPathIsAFolderOrNotExecutable",
+                                 "<root>/folder-bin:<root>/plain-file-bin"}),
     ByName());
 
 // --- Which tool buttons work -------------------------------------------
@@ -354,8 +369,8 @@ TEST_P(DetectionTest, ClickOnToolButton) {
                  .size()
           << " windows";
       EXPECT_EQ(*line, kDefaultParameterLine);
-      EXPECT_EQ(x_->FindWindows(launcher_->pid(), kTitle,
-                                XSession::Shown::kAny).size(),
+      EXPECT_EQ(x_->FindWindows(launcher_->pid(), kTitle, XSession::Shown::kAny)
+                    .size(),
                 1u)
           << "the click opened a window";
       ClickControl(ControlId::kCommand3);
@@ -382,18 +397,23 @@ std::vector<ClickCase> FolderClicks() {
     for (const ControlId button : {kPlay, kMapster}) {
       const bool play = button == kPlay;
       const ToolEntry entry = play ? folder.engine : folder.editor;
-      ClickCase c{std::string(folder.name) + (play ? "ClickPlay" : "ClickMapster"),
-                  {folder.engine, folder.editor}, std::nullopt, button,
-                  Outcome::kNothing, ""};
+      ClickCase c{
+          std::string(folder.name) + (play ? "ClickPlay" : "ClickMapster"),
+          {folder.engine, folder.editor},
+          std::nullopt,
+          button,
+          Outcome::kNothing,
+          ""};
       if ((play ? folder.play : folder.mapster) == Button::kEnabled) {
         c.outcome = entry == ToolEntry::kProgram ? Outcome::kToolStarts
                                                  : Outcome::kErrorBox;
         if (entry == ToolEntry::kLinkLoop) {
-          c.message = std::string("Could not start ") +
-                      (play ? "the game engine" : "the map editor") + " \"{path}/" +
-                      ToolPathFor(button) +
-                      "\": Too many levels of symbolic links.\n\n"
-                      "Restore the game's files, for example by installing the game again.";
+          c.message =
+              std::string("Could not start ") +
+              (play ? "the game engine" : "the map editor") + " \"{path}/" +
+              ToolPathFor(button) +
+              "\": Too many levels of symbolic links.\n\n"
+              "Restore the game's files, for example by installing the game again.";
         }
       }
       cases.push_back(c);
@@ -428,9 +448,8 @@ std::vector<ClickCase> AllClicks() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, DetectionTest, ::testing::ValuesIn(AllClicks()),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Folders, DetectionTest,
+                         ::testing::ValuesIn(AllClicks()), ByName());
 
 }  // namespace
 }  // namespace ashveil::e2e

@@ -71,7 +71,8 @@ void LauncherTest::TearDown() {
   fs::remove_all(root_, ignored);
 }
 
-void LauncherTest::MakeToolsFolder(const std::string& folder, ToolsFolder tools) {
+void LauncherTest::MakeToolsFolder(const std::string& folder,
+                                   ToolsFolder tools) {
   fs::create_directories(folder + "/distr");
   const std::pair<ToolEntry, std::string> entries[] = {
       {tools.engine, "eduke32.exe"}, {tools.editor, "mapster32.exe"}};
@@ -115,9 +116,11 @@ void LauncherTest::MakeGameFolder(ToolsFolder tools) {
   fs::copy_file(ASHVEIL_E2E_LAUNCHER, game_ + "/ashveil-launcher");
 }
 
-void LauncherTest::MakeGameFolderFromArchive(const std::string& archive, ToolsFolder tools) {
+void LauncherTest::MakeGameFolderFromArchive(const std::string& archive,
+                                             ToolsFolder tools) {
   MakeToolsFolder(game_, tools);
-  fs::copy(archive, game_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy(archive, game_,
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
 std::string LauncherTest::DecoyScript() {
@@ -125,8 +128,8 @@ std::string LauncherTest::DecoyScript() {
 }
 
 void LauncherTest::StartLauncher(const EnvironmentChanges& changes,
-                   const std::string& working_directory,
-                   const StartOptions& options) {
+                                 const std::string& working_directory,
+                                 const StartOptions& options) {
   EnvironmentChanges environment = {
       {"QT_QPA_PLATFORM", "xcb"},
       {"XDG_RUNTIME_DIR", runtime_},
@@ -161,11 +164,11 @@ std::string LauncherTest::LauncherState() {
   }
   const std::string proc = "/proc/" + std::to_string(launcher_->pid());
   const std::optional<char> state = ProcessState(launcher_->pid());
-  std::string text = "it runs (state " +
-                     std::string(1, state.value_or('?')) + ", waiting in " +
-                     ReadFile(proc + "/wchan").value_or("?") + ")";
-  for (Window window : x_->FindWindows(launcher_->pid(), kTitle,
-                                       XSession::Shown::kAny)) {
+  std::string text = "it runs (state " + std::string(1, state.value_or('?')) +
+                     ", waiting in " + ReadFile(proc + "/wchan").value_or("?") +
+                     ")";
+  for (Window window :
+       x_->FindWindows(launcher_->pid(), kTitle, XSession::Shown::kAny)) {
     text += "; a window titled so: " + x_->DescribeMapping(window);
   }
   return text;
@@ -189,15 +192,16 @@ Point LauncherTest::CentreOf(ControlId id) {
 }
 
 std::optional<std::string> LauncherTest::SelectParameterLine(
-    const std::string& expected,
-    std::chrono::milliseconds deadline) {
+    const std::string& expected, std::chrono::milliseconds deadline) {
   std::optional<std::string> text;
-  PollUntil([&] {
-    x_->ClaimSelection("PRIMARY");
-    x_->Click(CentreOf(ControlId::kText1), 3);
-    text = x_->ReadSelection("PRIMARY", std::chrono::seconds(2));
-    return text == expected || !launcher_->Running();
-  }, deadline);
+  PollUntil(
+      [&] {
+        x_->ClaimSelection("PRIMARY");
+        x_->Click(CentreOf(ControlId::kText1), 3);
+        text = x_->ReadSelection("PRIMARY", std::chrono::seconds(2));
+        return text == expected || !launcher_->Running();
+      },
+      deadline);
   return text;
 }
 
@@ -258,8 +262,8 @@ void LauncherTest::ExpectQuietSuccessfulEnd() {
   EXPECT_TRUE(StartedPrograms().empty()) << "the launcher started a program";
 }
 
-void LauncherTest::ExpectErrorBoxThenFailingEnd(const std::string& expected_text,
-                                  Match match) {
+void LauncherTest::ExpectErrorBoxThenFailingEnd(
+    const std::string& expected_text, Match match) {
   const std::optional<Window> box =
       x_->WaitForWindow(launcher_->pid(), kTitle, window_);
   ASSERT_TRUE(box) << "no message box appeared; the launcher "
@@ -280,7 +284,8 @@ void LauncherTest::ExpectErrorBoxThenFailingEnd(const std::string& expected_text
     EXPECT_EQ(*text, expected_text);
   } else {
     EXPECT_NE(text->find(expected_text), std::string::npos)
-        << "the message box says:\n" << *text;
+        << "the message box says:\n"
+        << *text;
   }
   x_->PressKey("Return");
   const std::optional<int> status = launcher_->WaitForEnd();

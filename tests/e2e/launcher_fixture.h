@@ -35,8 +35,10 @@ struct ToolsFolder {
   ToolEntry editor;
 };
 
-inline constexpr ToolsFolder kBothTools = {ToolEntry::kProgram, ToolEntry::kProgram};
-inline constexpr ToolsFolder kNoTools = {ToolEntry::kAbsent, ToolEntry::kAbsent};
+inline constexpr ToolsFolder kBothTools = {ToolEntry::kProgram,
+                                           ToolEntry::kProgram};
+inline constexpr ToolsFolder kNoTools = {ToolEntry::kAbsent,
+                                         ToolEntry::kAbsent};
 
 // The arguments the default parameter line gives a tool.
 inline const std::vector<std::string> kDefaultArguments = {

@@ -48,8 +48,10 @@ struct Seen {
 // darker than the box's own colour, which the label's background shows.
 void FindInk(const QImage& shot, const QRect& label_pixels, Seen& seen) {
   const QRgb background = shot.pixel(label_pixels.right(), label_pixels.top());
-  for (int y = label_pixels.top(); y <= label_pixels.bottom() && y < shot.height(); ++y) {
-    for (int x = label_pixels.left(); x <= label_pixels.right() && x < shot.width(); ++x) {
+  for (int y = label_pixels.top();
+       y <= label_pixels.bottom() && y < shot.height(); ++y) {
+    for (int x = label_pixels.left();
+         x <= label_pixels.right() && x < shot.width(); ++x) {
       if (qGray(shot.pixel(x, y)) + 64 < qGray(background)) {
         if (seen.first_ink_row < 0) seen.first_ink_row = y - label_pixels.top();
         seen.last_ink_row = y - label_pixels.top();
@@ -69,7 +71,8 @@ void ReadOpenBox(Seen& seen) {
   // the window really got; Qt lays the box out again for it.
   if (!QTest::qWaitForWindowExposed(box)) return;
   QTest::qWait(200);
-  const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  const auto* label =
+      box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (label != nullptr) {
     seen.shown = true;
     seen.ratio = box->devicePixelRatioF();
@@ -112,13 +115,15 @@ class MessageBoxOnScreen : public testing::TestWithParam<StartFailureCase> {};
 TEST_P(MessageBoxOnScreen, ShowsEveryLineOfTheMessage) {
   const StartFailureCase& c = GetParam();
   for (const std::string& path : EnginePaths()) {
-    const std::string text = FilledIn(c.linux_message, path, std::strerror(c.linux_errno));
+    const std::string text =
+        FilledIn(c.linux_message, path, std::strerror(c.linux_errno));
     SCOPED_TRACE(text);
     const Seen seen = ShowAndRead(text);
     ASSERT_TRUE(seen.shown) << "no message box appeared";
     SCOPED_TRACE("box " + std::to_string(seen.box.width()) + "x" +
-                 std::to_string(seen.box.height()) + " at ratio " + std::to_string(seen.ratio) +
-                 ", label " + std::to_string(seen.label.width()) + "x" +
+                 std::to_string(seen.box.height()) + " at ratio " +
+                 std::to_string(seen.ratio) + ", label " +
+                 std::to_string(seen.label.width()) + "x" +
                  std::to_string(seen.label.height()) + " needing " +
                  std::to_string(seen.label_needs));
     // The label is as tall as its text wrapped at its own width needs, and

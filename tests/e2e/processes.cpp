@@ -42,10 +42,10 @@ std::vector<std::string> ChangedEnvironment(const EnvironmentChanges& changes) {
     }
   }
   std::vector<std::string> result;
-  for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
+  for (const auto& [name, value] : variables)
+    result.push_back(name + "=" + value);
   return result;
 }
-
 
 }  // namespace
 
@@ -184,7 +184,8 @@ std::optional<std::string> DescriptorTarget(pid_t pid, int fd) {
 
 std::vector<std::string> MappedFiles(pid_t pid) {
   std::vector<std::string> files;
-  std::istringstream maps(ReadFile("/proc/" + std::to_string(pid) + "/maps").value_or(""));
+  std::istringstream maps(
+      ReadFile("/proc/" + std::to_string(pid) + "/maps").value_or(""));
   std::string line;
   while (std::getline(maps, line)) {
     // Address, permissions, offset, device and inode come first; a file's
@@ -192,7 +193,8 @@ std::vector<std::string> MappedFiles(pid_t pid) {
     const std::size_t slash = line.find('/');
     if (slash == std::string::npos) continue;
     const std::string file = line.substr(slash);
-    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    if (std::find(files.begin(), files.end(), file) == files.end())
+      files.push_back(file);
   }
   return files;
 }

@@ -47,7 +47,8 @@ class SdlLibraryTest : public testing::Test {
     }
     MakePrivateFolder(root_ + "/runtime");
     x_ = std::make_unique<XSession>();
-    ASSERT_TRUE(x_->ok()) << "no X display; run through tests/e2e/on-own-display";
+    ASSERT_TRUE(x_->ok())
+        << "no X display; run through tests/e2e/on-own-display";
     ASSERT_TRUE(x_->WaitForWindowManager());
   }
 
@@ -70,9 +71,9 @@ class SdlLibraryTest : public testing::Test {
     std::string error;
     StartOptions options;
     options.error_path = root_ + "/launcher-errors.txt";
-    launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_,
-                                      environment, root_ + "/launcher.log",
-                                      &error, options);
+    launcher_ =
+        StartedProcess::Start(game_ + "/ashveil-launcher", game_, environment,
+                              root_ + "/launcher.log", &error, options);
     ASSERT_TRUE(launcher_) << error;
     const std::optional<Window> window =
         x_->WaitForWindow(launcher_->pid(), std::string(kForm1.title));
@@ -82,15 +83,17 @@ class SdlLibraryTest : public testing::Test {
 
   // Whether SDL2 is mapped into the launcher.
   bool SdlLoaded() {
-    return Contains(ReadFile("/proc/" + std::to_string(launcher_->pid()) + "/maps"),
-                    "libSDL2-2.0.so");
+    return Contains(
+        ReadFile("/proc/" + std::to_string(launcher_->pid()) + "/maps"),
+        "libSDL2-2.0.so");
   }
 
   // Whether a thread of the launcher other than the main one sleeps in
   // poll(2), as the controller thread does between readings. The threads
   // Qt starts bear names of their own.
   bool ControllerThreadSleeps() {
-    const std::string tasks = "/proc/" + std::to_string(launcher_->pid()) + "/task";
+    const std::string tasks =
+        "/proc/" + std::to_string(launcher_->pid()) + "/task";
     std::error_code error;
     for (const auto& task : fs::directory_iterator(tasks, error)) {
       if (task.path().filename() == std::to_string(launcher_->pid())) continue;
@@ -132,10 +135,9 @@ TEST_F(SdlLibraryTest, WithoutAControllerSdl2StaysUnloadedAndTheKeyboardPlays) {
   const std::optional<ToolRecord> record =
       ToolRecord::Parse(ReadFile(record_path).value_or(""));
   ASSERT_TRUE(record);
-  EXPECT_EQ(record->argv,
-            (std::vector<std::string>{"distr/eduke32.exe", "-game_dir", "Data",
-                                      "-grp", "Ashveil.grp", "-cfg",
-                                      "Data\\ashv.cfg"}));
+  EXPECT_EQ(record->argv, (std::vector<std::string>{
+                              "distr/eduke32.exe", "-game_dir", "Data", "-grp",
+                              "Ashveil.grp", "-cfg", "Data\\ashv.cfg"}));
   const std::optional<int> status = launcher_->WaitForEnd();
   ASSERT_TRUE(status) << "the launcher still runs";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)

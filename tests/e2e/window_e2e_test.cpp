@@ -50,20 +50,19 @@ TEST_P(ClosedDescriptorsTest, WindowOpensAndToolGetsThreeDescriptors) {
   EXPECT_EQ(record->extra_fds, "") << "descriptors leaked into the tool";
   // The tool lingers, so its descriptors can be looked at from outside.
   for (const int fd : GetParam().fds) {
-    EXPECT_EQ(DescriptorTarget(record->pid, fd).value_or("closed"),
-              "/dev/null")
+    EXPECT_EQ(DescriptorTarget(record->pid, fd).value_or("closed"), "/dev/null")
         << "the tool's descriptor " << fd;
   }
   ExpectLauncherEnds(ExitStatus::kSuccess);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Closed, ClosedDescriptorsTest,
-    ::testing::Values(ClosedDescriptors{"Input", {0}},
-                      ClosedDescriptors{"Output", {1}},
-                      ClosedDescriptors{"Error", {2}},
-                      ClosedDescriptors{"AllThree", {0, 1, 2}}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Closed, ClosedDescriptorsTest,
+                         ::testing::Values(ClosedDescriptors{"Input", {0}},
+                                           ClosedDescriptors{"Output", {1}},
+                                           ClosedDescriptors{"Error", {2}},
+                                           ClosedDescriptors{"AllThree",
+                                                             {0, 1, 2}}),
+                         ByName());
 
 // Without a display to show the window on, the player reads why on
 // standard error and the launcher ends with status 1: no abort, no core
@@ -72,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Where the launcher starts again on X11 to show Qt's words in a box and
 // X11 fails as well, that second start says what Qt said there and ends:
 // it never starts again.
-enum class DisplaySetting { kNeitherSet, kNoXServer, kNoWaylandServer, kNeitherServer };
+enum class DisplaySetting {
+  kNeitherSet,
+  kNoXServer,
+  kNoWaylandServer,
+  kNeitherServer
+};
 
 struct NoDisplayCase : NamedCase {
   DisplaySetting display;
@@ -98,15 +102,14 @@ std::string UnusedDisplay() {
 TEST_P(NoDisplayTest, SaysWhyAndExitsWithOne) {
   MakeGameFolder(kBothTools);
   EnvironmentChanges environment = {
-      {"XDG_RUNTIME_DIR", runtime_},
-      {"QT_QPA_PLATFORM", std::nullopt},
-      {"XDG_SESSION_TYPE", std::nullopt},
-      {"DISPLAY", std::nullopt},
+      {"XDG_RUNTIME_DIR", runtime_},      {"QT_QPA_PLATFORM", std::nullopt},
+      {"XDG_SESSION_TYPE", std::nullopt}, {"DISPLAY", std::nullopt},
       {"WAYLAND_DISPLAY", std::nullopt},
   };
   const std::string display = UnusedDisplay();
   const DisplaySetting setting = GetParam().display;
-  if (setting == DisplaySetting::kNoXServer || setting == DisplaySetting::kNeitherServer) {
+  if (setting == DisplaySetting::kNoXServer ||
+      setting == DisplaySetting::kNeitherServer) {
     environment.push_back({"DISPLAY", display});
   }
   if (setting == DisplaySetting::kNoWaylandServer ||
@@ -170,15 +173,17 @@ const std::string kNoWaylandServerSaid =
 INSTANTIATE_TEST_SUITE_P(
     Displays, NoDisplayTest,
     ::testing::Values(
-        NoDisplayCase{"NeitherSet", DisplaySetting::kNeitherSet,
-                      "Ashveil Launcher needs a graphical desktop: neither DISPLAY nor "
-                      "WAYLAND_DISPLAY is set\n"},
+        NoDisplayCase{
+            "NeitherSet", DisplaySetting::kNeitherSet,
+            "Ashveil Launcher needs a graphical desktop: neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set\n"},
         NoDisplayCase{"NoXServer", DisplaySetting::kNoXServer, kNoXServerSaid},
         NoDisplayCase{"NoWaylandServer", DisplaySetting::kNoWaylandServer,
                       kNoWaylandServerSaid},
         // Wayland first, as the session asks; the launcher then starts again
         // on X, once.
-        NoDisplayCase{"NeitherServerStartsAgainOnce", DisplaySetting::kNeitherServer,
+        NoDisplayCase{"NeitherServerStartsAgainOnce",
+                      DisplaySetting::kNeitherServer,
                       kNoWaylandServerSaid + kNoXServerSaid}),
     ByName());
 
@@ -271,13 +276,12 @@ TEST_F(LauncherTest, WindowHasFixedSizeAndNoMinimiseOrMaximise) {
   const std::vector<long> motif = x_->LongProperty(window_, "_MOTIF_WM_HINTS");
   ASSERT_GE(motif.size(), 3u) << "the window asks for no decorations";
   EXPECT_TRUE(motif[0] & kDecorationsGiven);
-  EXPECT_EQ(motif[2] & (kDecorationAll | kDecorationMinimise |
-                        kDecorationMaximise),
-            0)
+  EXPECT_EQ(
+      motif[2] & (kDecorationAll | kDecorationMinimise | kDecorationMaximise),
+      0)
       << "decorations " << motif[2];
   if (motif[0] & kFunctionsGiven) {
-    EXPECT_EQ(motif[1] & (kFunctionAll | kFunctionMinimise |
-                          kFunctionMaximise),
+    EXPECT_EQ(motif[1] & (kFunctionAll | kFunctionMinimise | kFunctionMaximise),
               0)
         << "functions " << motif[1];
   }
@@ -318,7 +322,8 @@ TEST_F(LauncherTest, WindowOpensCentredWithIconAndClass) {
   const ScreenRect area = x_->InnerArea(window_);
   const double dx = area.left + area.width / 2.0 - x_->screen_width() / 2.0;
   const double dy = area.top + area.height / 2.0 - x_->screen_height() / 2.0;
-  EXPECT_LE(std::abs(dx), extents[0] + extents[1] + 1.0) << "left " << area.left;
+  EXPECT_LE(std::abs(dx), extents[0] + extents[1] + 1.0)
+      << "left " << area.left;
   EXPECT_LE(std::abs(dy), extents[2] + extents[3] + 1.0) << "top " << area.top;
 
   // _NET_WM_ICON: width, height and width * height pixels, per image.
@@ -385,21 +390,23 @@ TEST_P(LinkTest, LinkButtonsHandTheBrowserAddressesItReads) {
     fs::create_directory_symlink("/etc/xdg/menus", system_config + "/menus");
   }
   const std::string browser = root_ + "/browser";
-  ASSERT_TRUE(WriteFile(browser,
-                        "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + visits +
-                            "'\n",
-                        FileMode::kExecutable));
+  ASSERT_TRUE(WriteFile(
+      browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + visits + "'\n",
+      FileMode::kExecutable));
   ASSERT_TRUE(WriteFile(data + "/applications/ashveil-e2e-browser.desktop",
                         "[Desktop Entry]\n"
                         "Type=Application\n"
                         "Name=Stand-in browser\n"
-                        "Exec=" + browser + " %u\n"
-                        "MimeType=x-scheme-handler/http;"
-                        "x-scheme-handler/https;\n"));
-  ASSERT_TRUE(WriteFile(config + "/mimeapps.list",
-                        "[Default Applications]\n"
-                        "x-scheme-handler/http=ashveil-e2e-browser.desktop\n"
-                        "x-scheme-handler/https=ashveil-e2e-browser.desktop\n"));
+                        "Exec=" +
+                            browser +
+                            " %u\n"
+                            "MimeType=x-scheme-handler/http;"
+                            "x-scheme-handler/https;\n"));
+  ASSERT_TRUE(
+      WriteFile(config + "/mimeapps.list",
+                "[Default Applications]\n"
+                "x-scheme-handler/http=ashveil-e2e-browser.desktop\n"
+                "x-scheme-handler/https=ashveil-e2e-browser.desktop\n"));
   EnvironmentChanges environment = {
       {"HOME", home},
       {"XDG_CONFIG_HOME", config},
@@ -422,12 +429,15 @@ TEST_P(LinkTest, LinkButtonsHandTheBrowserAddressesItReads) {
     // The desktop's session bus, of the test's own.
     const std::string bus_socket = root_ + "/session-bus";
     bus = StartedProcess::Start(
-        ASHVEIL_E2E_DBUS_DAEMON, root_, {}, root_ + "/bus.log", &error, StartOptions(),
+        ASHVEIL_E2E_DBUS_DAEMON, root_, {}, root_ + "/bus.log", &error,
+        StartOptions(),
         {"--session", "--nofork", "--address=unix:path=" + bus_socket});
     ASSERT_TRUE(bus) << error;
     ASSERT_TRUE(PollUntil([&] { return fs::exists(bus_socket); }))
-        << "the session bus did not start: " << ReadFile(root_ + "/bus.log").value_or("");
-    environment.push_back({"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus_socket});
+        << "the session bus did not start: "
+        << ReadFile(root_ + "/bus.log").value_or("");
+    environment.push_back(
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus_socket});
   }
   if (desktop == Desktop::kKde) {
     // Plasma's session names itself so, and its service database is built
@@ -435,12 +445,13 @@ TEST_P(LinkTest, LinkButtonsHandTheBrowserAddressesItReads) {
     environment.push_back({"KDE_SESSION_VERSION", "5"});
     environment.push_back({"KDE_FULL_SESSION", "true"});
     std::unique_ptr<StartedProcess> sycoca = StartedProcess::Start(
-        ASHVEIL_E2E_KBUILDSYCOCA5, root_, environment, root_ + "/sycoca.log", &error,
-        StartOptions(), {"--noincremental"});
+        ASHVEIL_E2E_KBUILDSYCOCA5, root_, environment, root_ + "/sycoca.log",
+        &error, StartOptions(), {"--noincremental"});
     ASSERT_TRUE(sycoca) << error;
     const std::optional<int> built = sycoca->WaitForEnd();
     ASSERT_TRUE(built && WIFEXITED(*built) && WEXITSTATUS(*built) == 0)
-        << "kbuildsycoca5 failed: " << ReadFile(root_ + "/sycoca.log").value_or("");
+        << "kbuildsycoca5 failed: "
+        << ReadFile(root_ + "/sycoca.log").value_or("");
   }
   ASSERT_NO_FATAL_FAILURE(StartLauncher(environment));
 
@@ -449,9 +460,10 @@ TEST_P(LinkTest, LinkButtonsHandTheBrowserAddressesItReads) {
   std::string donation(DonationAddress());
   if (GetParam().example_donation_received != nullptr) {
     if (!example_settings) {
-      GTEST_SKIP() << "kde-open5's reading of the donation page is written out for the "
-                      "example settings only, not for "
-                   << ASHVEIL_E2E_DONATION_ACCOUNT;
+      GTEST_SKIP()
+          << "kde-open5's reading of the donation page is written out for the "
+             "example settings only, not for "
+          << ASHVEIL_E2E_DONATION_ACCOUNT;
     }
     donation = GetParam().example_donation_received;
   }
@@ -474,8 +486,8 @@ TEST_P(LinkTest, LinkButtonsHandTheBrowserAddressesItReads) {
     ClickControl(button);
     expected.push_back(address);
     EXPECT_TRUE(PollUntil([&] { return visited().size() >= expected.size(); }))
-        << "the browser got " << visited().size() << " of "
-        << expected.size() << " addresses";
+        << "the browser got " << visited().size() << " of " << expected.size()
+        << " addresses";
   }
   EXPECT_EQ(visited(), expected);
   EXPECT_TRUE(launcher_->Running()) << "a link button ended the launcher";
@@ -486,7 +498,8 @@ TEST_P(LinkTest, LinkButtonsHandTheBrowserAddressesItReads) {
   EXPECT_TRUE(PollUntil([&] {
     children = ChildrenOf(launcher_->pid());
     return children.empty();
-  })) << children.size() << " children of the launcher remain, the first in "
+  })) << children.size()
+      << " children of the launcher remain, the first in "
       << "state " << (children.empty() ? '-' : children.front().state);
   EXPECT_TRUE(launcher_->Running());
 }
@@ -496,10 +509,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DesktopCase{"NoDesktopOfItsOwn", "X-Generic", Desktop::kNone, nullptr},
         DesktopCase{"Gnome", "GNOME", Desktop::kGnome, nullptr},
-        DesktopCase{"KdePlasma", "KDE", Desktop::kKde,
-                    "https://www.paypal.com/cgi-bin/webscr?cmd=_donations"
-                    "&business=donations%40example.org&lc=GB&item_name=Velk Projects"
-                    "&currency_code=USD&bn=PP-DonationsBF%3Abtn_donateCC_LG.gif%3ANonHosted"}),
+        DesktopCase{
+            "KdePlasma", "KDE", Desktop::kKde,
+            "https://www.paypal.com/cgi-bin/webscr?cmd=_donations"
+            "&business=donations%40example.org&lc=GB&item_name=Velk Projects"
+            "&currency_code=USD&bn=PP-DonationsBF%3Abtn_donateCC_LG.gif%3ANonHosted"}),
     ByName());
 
 TEST_F(LauncherTest, NoOpenerOnPathFailsAtFirstLinkClick) {

@@ -267,24 +267,27 @@ bool XSession::PixelIsLight(Window window, Point inner) {
       ReadPixels(window, {inner.x, inner.y, 1, 1});
   if (!pixel) return false;
   const std::uint32_t rgb = pixel->front();
-  return (rgb >> 16 & 0xFF) > 192 && (rgb >> 8 & 0xFF) > 192 && (rgb & 0xFF) > 192;
+  return (rgb >> 16 & 0xFF) > 192 && (rgb >> 8 & 0xFF) > 192 &&
+         (rgb & 0xFF) > 192;
 }
 
-std::optional<std::vector<std::uint32_t>> XSession::ReadPixels(Window window,
-                                                               ScreenRect rect) {
+std::optional<std::vector<std::uint32_t>> XSession::ReadPixels(
+    Window window, ScreenRect rect) {
   if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
-  XImage* image = XGetImage(display(), window, rect.left, rect.top,
-                            static_cast<unsigned int>(rect.width),
-                            static_cast<unsigned int>(rect.height), AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display(), window, rect.left, rect.top,
+                static_cast<unsigned int>(rect.width),
+                static_cast<unsigned int>(rect.height), AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
   std::vector<std::uint32_t> pixels;
   pixels.reserve(static_cast<std::size_t>(rect.width) * rect.height);
   for (int y = 0; y < rect.height; ++y) {
     for (int x = 0; x < rect.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      pixels.push_back(static_cast<std::uint32_t>(Channel(pixel, image->red_mask) << 16 |
-                                                  Channel(pixel, image->green_mask) << 8 |
-                                                  Channel(pixel, image->blue_mask)));
+      pixels.push_back(
+          static_cast<std::uint32_t>(Channel(pixel, image->red_mask) << 16 |
+                                     Channel(pixel, image->green_mask) << 8 |
+                                     Channel(pixel, image->blue_mask)));
     }
   }
   XDestroyImage(image);
@@ -341,38 +344,40 @@ std::optional<std::string> XSession::ReadSelection(
   const Atom utf8 = AtomOf("UTF8_STRING");
   const Atom target_property = AtomOf("ASHVEIL_E2E_SELECTION");
   std::optional<std::string> text;
-  PollUntil([&] {
-    // The test answers no requests for its own claim, so it waits for
-    // another owner before asking.
-    const Window owner = XGetSelectionOwner(display(), selection_atom);
-    if (owner == None || owner == selection_claim_) return false;
-    XConvertSelection(display(), selection_atom, utf8, target_property, requestor,
-                      CurrentTime);
-    XFlush(display());
-    // The server answers at once when nobody owns the selection, the owner
-    // soon after when somebody does. Either way a SelectionNotify comes.
-    XEvent event = {};
-    const bool answered = PollUntil(
-        [&] {
-          return XCheckTypedWindowEvent(display(), requestor, SelectionNotify,
-                                        &event) == True;
-        },
-        std::chrono::seconds(2));
-    if (!answered || event.xselection.property == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display(), requestor, target_property, 0, 1 << 20,
-                           True, AnyPropertyType, &type, &format, &count,
-                           &remaining, &raw) != Success ||
-        raw == nullptr) {
-      return false;
-    }
-    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-    text = std::string(reinterpret_cast<const char*>(data.get()), count);
-    return true;
-  }, deadline);
+  PollUntil(
+      [&] {
+        // The test answers no requests for its own claim, so it waits for
+        // another owner before asking.
+        const Window owner = XGetSelectionOwner(display(), selection_atom);
+        if (owner == None || owner == selection_claim_) return false;
+        XConvertSelection(display(), selection_atom, utf8, target_property,
+                          requestor, CurrentTime);
+        XFlush(display());
+        // The server answers at once when nobody owns the selection, the owner
+        // soon after when somebody does. Either way a SelectionNotify comes.
+        XEvent event = {};
+        const bool answered = PollUntil(
+            [&] {
+              return XCheckTypedWindowEvent(display(), requestor,
+                                            SelectionNotify, &event) == True;
+            },
+            std::chrono::seconds(2));
+        if (!answered || event.xselection.property == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* raw = nullptr;
+        if (XGetWindowProperty(display(), requestor, target_property, 0,
+                               1 << 20, True, AnyPropertyType, &type, &format,
+                               &count, &remaining, &raw) != Success ||
+            raw == nullptr) {
+          return false;
+        }
+        std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+        text = std::string(reinterpret_cast<const char*>(data.get()), count);
+        return true;
+      },
+      deadline);
   XDestroyWindow(display(), requestor);
   XFlush(display());
   return text;
@@ -425,9 +430,9 @@ std::optional<std::string> XSession::PlainBoxMessage(Window box) {
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display(), box, AtomOf("_ASHVEIL_MESSAGE"), 0, 1 << 20, False,
-                         AnyPropertyType, &type, &format, &count, &remaining,
-                         &raw) != Success ||
+  if (XGetWindowProperty(display(), box, AtomOf("_ASHVEIL_MESSAGE"), 0, 1 << 20,
+                         False, AnyPropertyType, &type, &format, &count,
+                         &remaining, &raw) != Success ||
       raw == nullptr) {
     return std::nullopt;
   }
@@ -458,10 +463,12 @@ std::optional<ScreenRect> XSession::WaitForPlainBoxButton(Window box) {
       // or the box has not drawn its button (yet).
       int top = bottom;
       while (top > 0 && dark(left, top - 1)) --top;
-      bool framed = left > 0 && right < area.width - 1 && top > 0 && top < bottom;
+      bool framed =
+          left > 0 && right < area.width - 1 && top > 0 && top < bottom;
       for (int x = left; x <= right && framed; ++x) framed = dark(x, top);
       for (int y = top; y <= bottom && framed; ++y) framed = dark(right, y);
-      if (framed) button = ScreenRect{left, top, right - left + 1, bottom - top + 1};
+      if (framed)
+        button = ScreenRect{left, top, right - left + 1, bottom - top + 1};
       return framed;
     }
     return false;
@@ -470,7 +477,8 @@ std::optional<ScreenRect> XSession::WaitForPlainBoxButton(Window box) {
 }
 
 bool XSession::HasInk(Window window, ScreenRect rect) {
-  const std::optional<std::vector<std::uint32_t>> pixels = ReadPixels(window, rect);
+  const std::optional<std::vector<std::uint32_t>> pixels =
+      ReadPixels(window, rect);
   return pixels && std::any_of(pixels->begin(), pixels->end(), IsDark);
 }
 
@@ -478,8 +486,8 @@ SelectionServer::SelectionServer(const char* selection, std::string text)
     : text_(std::move(text)) {
   display_ = XOpenDisplay(nullptr);
   if (display_ == nullptr) return;
-  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
-                                1, 1, 0, 0, 0);
+  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1,
+                                1, 0, 0, 0);
   selection_ = XInternAtom(display_, selection, False);
   XSetSelectionOwner(display_, selection_, window_, CurrentTime);
   owned_ = XGetSelectionOwner(display_, selection_) == window_;

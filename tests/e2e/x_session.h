@@ -53,7 +53,6 @@ struct SizeHints {
 // clicks and keys sent through XTest, properties read from the server.
 class XSession : public x11::XClient {
  public:
-
   // The client windows of process `pid` that bear `title`: only those on
   // the screen, or also those created and not (yet) shown.
   enum class Shown { kViewable, kAny };
@@ -103,7 +102,8 @@ class XSession : public x11::XClient {
   // The pixels of `rect` (relative to the window's inner area), row by row,
   // as 0xRRGGBB; nothing when the window is gone or the rectangle lies
   // outside it.
-  std::optional<std::vector<std::uint32_t>> ReadPixels(Window window, ScreenRect rect);
+  std::optional<std::vector<std::uint32_t>> ReadPixels(Window window,
+                                                       ScreenRect rect);
 
   // The topmost pixel of `window` that is nearly black, waiting until the
   // window has drawn one; in root-window coordinates.

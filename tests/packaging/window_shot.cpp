@@ -29,7 +29,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "window_shot: cannot read window %lu\n", window);
     return 1;
   }
-  if (!shot.toImage().convertToFormat(QImage::Format_RGB32).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+  if (!shot.toImage()
+           .convertToFormat(QImage::Format_RGB32)
+           .save(QString::fromLocal8Bit(argv[2]), "PNG")) {
     std::fprintf(stderr, "window_shot: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -41,7 +41,8 @@ void Record(const char* name) {
 extern "C" void* dlopen(const char* name, int flags) {
   Record(name);
   const char* refused = std::getenv("ASHVEIL_DLOPEN_REFUSE");
-  if (name != nullptr && refused != nullptr && std::strcmp(name, refused) == 0) {
+  if (name != nullptr && refused != nullptr &&
+      std::strcmp(name, refused) == 0) {
     return nullptr;
   }
   static const auto real =

@@ -12,7 +12,9 @@ namespace ashveil::testing_support {
 
 namespace {
 
-std::uint32_t U8(const Bytes& bytes, std::size_t at) { return at < bytes.size() ? bytes[at] : 0u; }
+std::uint32_t U8(const Bytes& bytes, std::size_t at) {
+  return at < bytes.size() ? bytes[at] : 0u;
+}
 
 std::uint32_t U16(const Bytes& bytes, std::size_t at) {
   return U8(bytes, at) | (U8(bytes, at + 1) << 8);
@@ -41,8 +43,10 @@ void OnPngWarning(png_structp reader, png_const_charp message) {
 
 void ReadPngBytes(png_structp reader, png_bytep data, png_size_t length) {
   auto* reading = static_cast<PngReading*>(png_get_io_ptr(reader));
-  if (length > reading->png->size() - reading->at) png_error(reader, "the file ends early");
-  std::copy_n(reading->png->begin() + static_cast<std::ptrdiff_t>(reading->at), length, data);
+  if (length > reading->png->size() - reading->at)
+    png_error(reader, "the file ends early");
+  std::copy_n(reading->png->begin() + static_cast<std::ptrdiff_t>(reading->at),
+              length, data);
   reading->at += length;
 }
 
@@ -65,7 +69,8 @@ bool ReadPngWithLibpng(png_structp reader, png_infop info, PngReading& reading,
   const png_size_t stride = png_get_rowbytes(reader, info);
   out.pixels.assign(stride * out.height, 0);
   rows.resize(out.height);
-  for (std::size_t y = 0; y < out.height; ++y) rows[y] = out.pixels.data() + y * stride;
+  for (std::size_t y = 0; y < out.height; ++y)
+    rows[y] = out.pixels.data() + y * stride;
   png_read_image(reader, rows.data());
   png_read_end(reader, nullptr);
   return true;
@@ -75,14 +80,15 @@ bool ReadPngWithLibpng(png_structp reader, png_infop info, PngReading& reading,
 
 Bytes ReadBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return Bytes(std::istreambuf_iterator<char>(file),
+               std::istreambuf_iterator<char>());
 }
 
 std::optional<std::string> ReadPng(const Bytes& png, PngImage& out) {
   PngReading reading;
   reading.png = &png;
-  png_structp reader =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnPngError, OnPngWarning);
+  png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading,
+                                              OnPngError, OnPngWarning);
   png_infop info = reader != nullptr ? png_create_info_struct(reader) : nullptr;
   if (info == nullptr) {
     png_destroy_read_struct(&reader, nullptr, nullptr);
@@ -96,24 +102,29 @@ std::optional<std::string> ReadPng(const Bytes& png, PngImage& out) {
   return std::nullopt;
 }
 
-std::optional<RgbImage> ReadPicture(const std::filesystem::path& path, std::string* failure) {
+std::optional<RgbImage> ReadPicture(const std::filesystem::path& path,
+                                    std::string* failure) {
   const Bytes bytes = ReadBytes(path);
   RgbImage image;
   if (bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M') {
     image.width = static_cast<int>(U32(bytes, 18));
     image.height = static_cast<int>(U32(bytes, 22));
     const std::uint32_t offset = U32(bytes, 10);
-    const std::size_t stride = (static_cast<std::size_t>(image.width) * 3 + 3) & ~std::size_t{3};
+    const std::size_t stride =
+        (static_cast<std::size_t>(image.width) * 3 + 3) & ~std::size_t{3};
     if (U16(bytes, 28) != 24 || U32(bytes, 30) != 0 || image.height <= 0 ||
-        offset + stride * static_cast<std::size_t>(image.height) > bytes.size()) {
+        offset + stride * static_cast<std::size_t>(image.height) >
+            bytes.size()) {
       *failure = path.string() + " is not a bottom-up 24-bit bitmap";
       return std::nullopt;
     }
     for (int y = 0; y < image.height; ++y) {
-      const std::size_t row = offset + static_cast<std::size_t>(image.height - 1 - y) * stride;
+      const std::size_t row =
+          offset + static_cast<std::size_t>(image.height - 1 - y) * stride;
       for (int x = 0; x < image.width; ++x) {
         const std::size_t at = row + static_cast<std::size_t>(x) * 3;
-        image.rgb.insert(image.rgb.end(), {bytes[at + 2], bytes[at + 1], bytes[at]});
+        image.rgb.insert(image.rgb.end(),
+                         {bytes[at + 2], bytes[at + 1], bytes[at]});
       }
     }
     return image;
@@ -123,7 +134,8 @@ std::optional<RgbImage> ReadPicture(const std::filesystem::path& path, std::stri
     *failure = path.string() + ": " + *wrong;
     return std::nullopt;
   }
-  if (png.bit_depth != 8 || png.colour_type != PNG_COLOR_TYPE_RGB || png.interlace != 0) {
+  if (png.bit_depth != 8 || png.colour_type != PNG_COLOR_TYPE_RGB ||
+      png.interlace != 0) {
     *failure = path.string() + " is not an 8-bit RGB PNG";
     return std::nullopt;
   }

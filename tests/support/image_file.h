@@ -46,13 +46,15 @@ struct RgbImage {
   // 0xRRGGBB.
   std::uint32_t Pixel(int x, int y) const {
     const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-    return (std::uint32_t{rgb[at]} << 16) | (std::uint32_t{rgb[at + 1]} << 8) | rgb[at + 2];
+    return (std::uint32_t{rgb[at]} << 16) | (std::uint32_t{rgb[at + 1]} << 8) |
+           rgb[at + 2];
   }
 };
 
 // A picture of the artwork: a 24-bit BMP or an 8-bit RGB PNG. Nothing, with
 // `failure` saying why, for anything else.
-std::optional<RgbImage> ReadPicture(const std::filesystem::path& path, std::string* failure);
+std::optional<RgbImage> ReadPicture(const std::filesystem::path& path,
+                                    std::string* failure);
 
 }  // namespace ashveil::testing_support
 

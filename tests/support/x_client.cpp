@@ -28,7 +28,8 @@ XClient::XClient() {
   if (display_ == nullptr) return;
   fcntl(ConnectionNumber(display_), F_SETFD, FD_CLOEXEC);
   int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(display_, &event_base, &error_base, &major, &minor)) {
+  if (!XTestQueryExtension(display_, &event_base, &error_base, &major,
+                           &minor)) {
     XCloseDisplay(display_);
     display_ = nullptr;
     return;
@@ -48,7 +49,9 @@ int XClient::screen_height() const {
   return DisplayHeight(display_, DefaultScreen(display_));
 }
 
-Atom XClient::AtomOf(const char* name) { return XInternAtom(display_, name, False); }
+Atom XClient::AtomOf(const char* name) {
+  return XInternAtom(display_, name, False);
+}
 
 std::optional<std::string> XClient::TextProperty(Window window, Atom property) {
   Atom type = None;
@@ -113,7 +116,8 @@ std::optional<XClient::Family> XClient::FamilyOf(Window window) {
     return std::nullopt;
   }
   std::unique_ptr<Window, XFreeDeleter> children(raw_children);
-  if (children != nullptr) family.children.assign(children.get(), children.get() + count);
+  if (children != nullptr)
+    family.children.assign(children.get(), children.get() + count);
   return family;
 }
 
@@ -138,9 +142,10 @@ void XClient::SendClientMessage(Window window, const char* message_type,
 }
 
 void XClient::RequestClose(Window window) {
-  SendClientMessage(window, "WM_PROTOCOLS",
-                    {static_cast<long>(AtomOf("WM_DELETE_WINDOW")), CurrentTime},
-                    Recipient::kWindow);
+  SendClientMessage(
+      window, "WM_PROTOCOLS",
+      {static_cast<long>(AtomOf("WM_DELETE_WINDOW")), CurrentTime},
+      Recipient::kWindow);
 }
 
 void XClient::MovePointer(Point point) {

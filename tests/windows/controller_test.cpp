@@ -44,9 +44,9 @@ bool WaitFor(const std::function<bool()>& done,
 class SharedController {
  public:
   SharedController() {
-    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                  0, sizeof(Shared),
-                                  xinput_stand_in::kSharedMemoryName);
+    mapping_ =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                           sizeof(Shared), xinput_stand_in::kSharedMemoryName);
     EXPECT_NE(mapping_, nullptr) << SystemText(GetLastError());
     shared_ = static_cast<Shared*>(
         MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Shared)));
@@ -65,7 +65,8 @@ class SharedController {
 
   std::vector<std::wstring> Loads() const {
     std::vector<std::wstring> loads;
-    for (LONG i = 0; i < shared_->loads && i < xinput_stand_in::kMaxLoads; ++i) {
+    for (LONG i = 0; i < shared_->loads && i < xinput_stand_in::kMaxLoads;
+         ++i) {
       loads.push_back(Lower(shared_->loaded_from[i]));
     }
     return loads;
@@ -107,7 +108,8 @@ class SystemDll {
     saved_ = path_;
     saved_ += L".ashveil-saved";
     if (GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      EXPECT_TRUE(MoveFileExW(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING))
+      EXPECT_TRUE(
+          MoveFileExW(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING))
           << SystemText(GetLastError());
     }
     if (!stand_in.empty()) {
@@ -145,7 +147,8 @@ class ControllerTest : public testing::Test {
       fs::copy_file(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"),
                     game_.path() / "distr" / tool);
     }
-    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput9_1_0.dll", L"oleacc.dll"}) {
+    for (const wchar_t* name :
+         {L"xinput1_4.dll", L"xinput9_1_0.dll", L"oleacc.dll"}) {
       fs::copy_file(stand_in_, game_.path() / name);
     }
     record_ = game_.path() / "record.txt";
@@ -175,15 +178,20 @@ class ControllerTest : public testing::Test {
   void Install(SystemXInput where) {
     switch (where) {
       case SystemXInput::kXInput1_4:
-        system_.push_back(std::make_unique<SystemDll>(L"xinput1_4.dll", stand_in_));
+        system_.push_back(
+            std::make_unique<SystemDll>(L"xinput1_4.dll", stand_in_));
         break;
       case SystemXInput::kOnlyXInput9_1_0:
-        system_.push_back(std::make_unique<SystemDll>(L"xinput1_4.dll", fs::path()));
-        system_.push_back(std::make_unique<SystemDll>(L"xinput9_1_0.dll", stand_in_));
+        system_.push_back(
+            std::make_unique<SystemDll>(L"xinput1_4.dll", fs::path()));
+        system_.push_back(
+            std::make_unique<SystemDll>(L"xinput9_1_0.dll", stand_in_));
         break;
       case SystemXInput::kNone:
-        system_.push_back(std::make_unique<SystemDll>(L"xinput1_4.dll", fs::path()));
-        system_.push_back(std::make_unique<SystemDll>(L"xinput9_1_0.dll", fs::path()));
+        system_.push_back(
+            std::make_unique<SystemDll>(L"xinput1_4.dll", fs::path()));
+        system_.push_back(
+            std::make_unique<SystemDll>(L"xinput9_1_0.dll", fs::path()));
         break;
     }
   }
@@ -194,8 +202,8 @@ class ControllerTest : public testing::Test {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     ASSERT_TRUE(CreateProcessW(launcher().c_str(), command_line.data(), nullptr,
-                               nullptr, FALSE, 0, nullptr,
-                               game_.path().c_str(), &startup, &process_))
+                               nullptr, FALSE, 0, nullptr, game_.path().c_str(),
+                               &startup, &process_))
         << SystemText(GetLastError());
     ASSERT_TRUE(WaitFor([&] {
       form_ = FindWindowW(L"AshveilLauncherForm1", nullptr);
@@ -220,9 +228,11 @@ class ControllerTest : public testing::Test {
   testing::AssertionResult LoadedOnly(std::size_t index) {
     const std::vector<std::wstring> loads = controller_.Loads();
     const std::wstring expected = Lower(system_[index]->path().wstring());
-    if (loads.size() == 1 && loads[0] == expected) return testing::AssertionSuccess();
+    if (loads.size() == 1 && loads[0] == expected)
+      return testing::AssertionSuccess();
     testing::AssertionResult failure = testing::AssertionFailure();
-    failure << "loaded " << loads.size() << " XInput(s), expected only " << Utf8(expected) << ":";
+    failure << "loaded " << loads.size() << " XInput(s), expected only "
+            << Utf8(expected) << ":";
     for (const std::wstring& load : loads) failure << " " << Utf8(load);
     return failure;
   }
@@ -245,7 +255,8 @@ class ControllerTest : public testing::Test {
   }
   // The launcher's exit code once it has ended; -1 if it still runs.
   long WaitForExit() {
-    if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) return -1;
+    if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0)
+      return -1;
     DWORD code = 0;
     GetExitCodeProcess(process_.hProcess, &code);
     return static_cast<long>(code);
@@ -277,7 +288,8 @@ TEST_F(ControllerTest, TheDpadMovesTheFocusAndAPlays) {
   controller_.Tap(XINPUT_GAMEPAD_DPAD_DOWN);
   ASSERT_TRUE(FocusReaches(ControlId::kText1));
   // The line's text is selected, as when Tab brings the focus there.
-  const LRESULT selection = SendMessageW(Control(ControlId::kText1), EM_GETSEL, 0, 0);
+  const LRESULT selection =
+      SendMessageW(Control(ControlId::kText1), EM_GETSEL, 0, 0);
   EXPECT_EQ(LOWORD(selection), 0);
   EXPECT_EQ(HIWORD(selection), kDefaultParameterLine.size());
   // The stick, pushed down and a little to the side.
@@ -290,13 +302,14 @@ TEST_F(ControllerTest, TheDpadMovesTheFocusAndAPlays) {
   ASSERT_TRUE(FocusReaches(ControlId::kCommand1));
 
   // Every other button does nothing; A acts as Space.
-  for (const WORD button : {XINPUT_GAMEPAD_B, XINPUT_GAMEPAD_X, XINPUT_GAMEPAD_Y,
-                            XINPUT_GAMEPAD_START, XINPUT_GAMEPAD_BACK,
-                            XINPUT_GAMEPAD_LEFT_SHOULDER,
-                            XINPUT_GAMEPAD_RIGHT_SHOULDER}) {
+  for (const WORD button :
+       {XINPUT_GAMEPAD_B, XINPUT_GAMEPAD_X, XINPUT_GAMEPAD_Y,
+        XINPUT_GAMEPAD_START, XINPUT_GAMEPAD_BACK, XINPUT_GAMEPAD_LEFT_SHOULDER,
+        XINPUT_GAMEPAD_RIGHT_SHOULDER}) {
     controller_.Tap(button);
   }
-  EXPECT_FALSE(fs::exists(record_)) << "a button other than A started the engine";
+  EXPECT_FALSE(fs::exists(record_))
+      << "a button other than A started the engine";
   controller_.Hold(XINPUT_GAMEPAD_A);
   EXPECT_FALSE(fs::exists(record_)) << "the engine started on the press";
   controller_.Hold(0);
@@ -319,7 +332,8 @@ TEST_F(ControllerTest, WithoutXInput1_4TheOlderXInputOfTheSystemIsTaken) {
   EXPECT_TRUE(LoadedOnly(1));
 }
 
-TEST_F(ControllerTest, WithoutXInputInTheSystemTheLauncherWorksAndLoadsNoDecoy) {
+TEST_F(ControllerTest,
+       WithoutXInputInTheSystemTheLauncherWorksAndLoadsNoDecoy) {
   ASSERT_NO_FATAL_FAILURE(StartWithController(SystemXInput::kNone));
   // The keyboard works as ever; the XInput copies beside the launcher are
   // left alone.
@@ -335,7 +349,8 @@ TEST_F(ControllerTest, WithoutXInputInTheSystemTheLauncherWorksAndLoadsNoDecoy) 
   EXPECT_TRUE(controller_.Loads().empty());
 }
 
-TEST_F(ControllerTest, AScreenReadersRequestLoadsNoLibraryFromBesideTheLauncher) {
+TEST_F(ControllerTest,
+       AScreenReadersRequestLoadsNoLibraryFromBesideTheLauncher) {
   Install(SystemXInput::kNone);
   ASSERT_NO_FATAL_FAILURE(Start());
   // What a screen reader sends first: the launcher loads the system's
@@ -349,7 +364,8 @@ TEST_F(ControllerTest, AScreenReadersRequestLoadsNoLibraryFromBesideTheLauncher)
   // Wine loads its own oleacc even from a planted file's path, so the
   // stand-in's own record cannot tell; the path the launcher's process
   // holds the library under can.
-  const std::wstring oleacc = LoadedModulePath(process_.dwProcessId, L"oleacc.dll");
+  const std::wstring oleacc =
+      LoadedModulePath(process_.dwProcessId, L"oleacc.dll");
   ASSERT_FALSE(oleacc.empty()) << "the launcher did not load oleacc.dll";
   EXPECT_EQ(Lower(fs::path(oleacc).parent_path().wstring()),
             Lower(SystemFolder().wstring()));
@@ -357,8 +373,9 @@ TEST_F(ControllerTest, AScreenReadersRequestLoadsNoLibraryFromBesideTheLauncher)
 
 TEST_F(ControllerTest, AControllerPulledOutMidPressClicksNothing) {
   ASSERT_NO_FATAL_FAILURE(StartWithController(SystemXInput::kXInput1_4));
-  for (const WORD move : {XINPUT_GAMEPAD_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN,
-                          XINPUT_GAMEPAD_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_DOWN}) {
+  for (const WORD move :
+       {XINPUT_GAMEPAD_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN,
+        XINPUT_GAMEPAD_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_DOWN}) {
     controller_.Tap(move);
   }
   HWND exit_button = Control(ControlId::kCommand3);
@@ -376,7 +393,8 @@ TEST_F(ControllerTest, AControllerPulledOutMidPressClicksNothing) {
   controller_.WaitForRead();
   controller_.Tap(XINPUT_GAMEPAD_DPAD_LEFT);
   ASSERT_TRUE(FocusReaches(ControlId::kCommand1));
-  EXPECT_EQ(WaitForSingleObject(process_.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+  EXPECT_EQ(WaitForSingleObject(process_.hProcess, 0),
+            static_cast<DWORD>(WAIT_TIMEOUT))
       << "the launcher ended";
   EXPECT_FALSE(fs::exists(record_));
 }
@@ -384,16 +402,19 @@ TEST_F(ControllerTest, AControllerPulledOutMidPressClicksNothing) {
 TEST_F(ControllerTest, XInputIsReadOnlyWhileTheWindowIsInFront) {
   ASSERT_NO_FATAL_FAILURE(StartWithController(SystemXInput::kXInput1_4));
   // A window of the test's own comes to the front.
-  HWND other = CreateWindowExW(0, L"Static", L"In front", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                               0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExW(0, L"Static", L"In front",
+                               WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                               nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(other, nullptr);
   const auto in_front = [&] {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&message);
     return GetForegroundWindow() == other;
   };
   SetForegroundWindow(other);
-  ASSERT_TRUE(WaitFor(in_front)) << "the test's window did not come to the front";
+  ASSERT_TRUE(WaitFor(in_front))
+      << "the test's window did not come to the front";
   // The launcher stops reading: the count stands still.
   LONG calls = controller_->calls;
   ASSERT_TRUE(WaitFor([&] {

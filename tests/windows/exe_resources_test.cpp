@@ -32,16 +32,17 @@ unsigned Word(const Bytes& bytes, std::size_t at) {
   return bytes[at] | bytes[at + 1] << 8;
 }
 unsigned long Dword(const Bytes& bytes, std::size_t at) {
-  return Word(bytes, at) | static_cast<unsigned long>(Word(bytes, at + 2)) << 16;
+  return Word(bytes, at) | static_cast<unsigned long>(Word(bytes, at + 2))
+                               << 16;
 }
 
 class ExeResources : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     exe_ = new fs::path(PathFromEnvironment("ASHVEIL_LAUNCHER_EXE"));
-    module_ = LoadLibraryExW(exe_->c_str(), nullptr,
-                             LOAD_LIBRARY_AS_DATAFILE |
-                                 LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    module_ = LoadLibraryExW(
+        exe_->c_str(), nullptr,
+        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   }
   static void TearDownTestSuite() {
     if (module_ != nullptr) FreeLibrary(module_);
@@ -52,8 +53,8 @@ class ExeResources : public testing::Test {
   static Bytes Resource(const wchar_t* type, int id) {
     HRSRC found = FindResourceW(module_, MAKEINTRESOURCEW(id), type);
     if (found == nullptr) return Bytes();
-    const auto* data =
-        static_cast<const unsigned char*>(LockResource(LoadResource(module_, found)));
+    const auto* data = static_cast<const unsigned char*>(
+        LockResource(LoadResource(module_, found)));
     return Bytes(data, data + SizeofResource(module_, found));
   }
 
@@ -63,9 +64,10 @@ class ExeResources : public testing::Test {
         module_, type,
         [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
           auto* out = reinterpret_cast<std::vector<int>*>(param);
-          out->push_back(IS_INTRESOURCE(name)
-                             ? static_cast<int>(reinterpret_cast<ULONG_PTR>(name))
-                             : -1);
+          out->push_back(
+              IS_INTRESOURCE(name)
+                  ? static_cast<int>(reinterpret_cast<ULONG_PTR>(name))
+                  : -1);
           return TRUE;
         },
         reinterpret_cast<LONG_PTR>(&ids));
@@ -87,8 +89,7 @@ struct IconImage {
 // The six images in their fixed order, numbered by windres from 1 as it
 // takes them from the icon file.
 constexpr IconImage kIconImages[] = {
-    {1, 48, 4}, {2, 32, 4}, {3, 16, 4},
-    {4, 48, 8}, {5, 32, 8}, {6, 16, 8},
+    {1, 48, 4}, {2, 32, 4}, {3, 16, 4}, {4, 48, 8}, {5, 32, 8}, {6, 16, 8},
 };
 
 TEST_F(ExeResources, IconGroupOneNamesTheSixImagesInOrder) {
@@ -106,7 +107,8 @@ TEST_F(ExeResources, IconGroupOneNamesTheSixImagesInOrder) {
     SCOPED_TRACE(image.id);
     EXPECT_EQ(group[entry], image.size);
     EXPECT_EQ(group[entry + 1], image.size);
-    EXPECT_EQ(Word(group, entry + 6), static_cast<unsigned>(image.bits_per_pixel));
+    EXPECT_EQ(Word(group, entry + 6),
+              static_cast<unsigned>(image.bits_per_pixel));
     EXPECT_EQ(Word(group, entry + 12), static_cast<unsigned>(image.id));
     EXPECT_EQ(Dword(group, entry + 8), Resource(RT_ICON, image.id).size());
     // Size, colours, planes, bit count and length are the icon file's
@@ -209,8 +211,8 @@ TEST_F(ExeResources, VersionInformationNamesTheProduct) {
 
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed),
-                             &length));
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\",
+                             reinterpret_cast<void**>(&fixed), &length));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
   EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);  // 1.0
   EXPECT_EQ(fixed->dwFileVersionLS, 0u);           // .0.0

@@ -83,11 +83,11 @@ int wmain(int argc, wchar_t* argv[]) {
     // CompareObjectHandles lives in kernelbase.dll, which MinGW's import
     // libraries do not cover; it is looked up where it lives.
     using Compare = BOOL(WINAPI*)(HANDLE, HANDLE);
-    const auto compare = reinterpret_cast<Compare>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernelbase.dll"),
-                       "CompareObjectHandles")));
-    const bool same = named != nullptr && compare != nullptr &&
-                      compare(handle, named);
+    const auto compare =
+        reinterpret_cast<Compare>(reinterpret_cast<void*>(GetProcAddress(
+            GetModuleHandleW(L"kernelbase.dll"), "CompareObjectHandles")));
+    const bool same =
+        named != nullptr && compare != nullptr && compare(handle, named);
     if (named != nullptr) CloseHandle(named);
     record.Add("inherited_handle", same ? "yes" : "no");
   }
@@ -95,10 +95,11 @@ int wmain(int argc, wchar_t* argv[]) {
   std::wstring path = Environment(L"ASHVEIL_STAND_IN_RECORD");
   try {
     const std::wstring own_record =
-        ashveil::ToWide(ashveil::ApplicationFolder()) + L"\\stand_in_record.txt";
-    HANDLE named = CreateFileW(own_record.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+        ashveil::ToWide(ashveil::ApplicationFolder()) +
+        L"\\stand_in_record.txt";
+    HANDLE named =
+        CreateFileW(own_record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named != INVALID_HANDLE_VALUE) {
       char buffer[1024];
       DWORD read = 0;
@@ -117,18 +118,18 @@ int wmain(int argc, wchar_t* argv[]) {
   if (!path.empty()) {
     // A file of this process's own, renamed into place once whole: two
     // stand-ins that run at once never share a half-written file.
-    const std::wstring temporary = ashveil::ToWide(
-        ashveil::stand_in::TemporaryRecordName(ToUtf8(path),
-                                               GetCurrentProcessId()));
+    const std::wstring temporary =
+        ashveil::ToWide(ashveil::stand_in::TemporaryRecordName(
+            ToUtf8(path), GetCurrentProcessId()));
     const std::string text = record.Text();
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       DWORD written = 0;
-      const bool whole = WriteFile(file, text.data(),
-                                   static_cast<DWORD>(text.size()), &written,
-                                   nullptr) &&
-                         written == text.size();
+      const bool whole =
+          WriteFile(file, text.data(), static_cast<DWORD>(text.size()),
+                    &written, nullptr) &&
+          written == text.size();
       if (CloseHandle(file) && whole) {
         MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
       }

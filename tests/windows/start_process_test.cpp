@@ -47,8 +47,8 @@ struct SystemStandIns {
 
   StartCalls Calls() {
     StartCalls calls;
-    calls.create_process = [this](const wchar_t*, wchar_t*, const wchar_t*, STARTUPINFOW*,
-                                  PROCESS_INFORMATION*) {
+    calls.create_process = [this](const wchar_t*, wchar_t*, const wchar_t*,
+                                  STARTUPINFOW*, PROCESS_INFORMATION*) {
       ++create_calls;
       return create_answer;
     };
@@ -57,7 +57,8 @@ struct SystemStandIns {
       mask = info->fMask;
       verb = info->lpVerb != nullptr ? info->lpVerb : L"<none>";
       file = info->lpFile != nullptr ? info->lpFile : L"<none>";
-      parameters = info->lpParameters != nullptr ? info->lpParameters : L"<none>";
+      parameters =
+          info->lpParameters != nullptr ? info->lpParameters : L"<none>";
       folder = info->lpDirectory != nullptr ? info->lpDirectory : L"<none>";
       show = info->nShow;
       return shell_answer;
@@ -88,7 +89,8 @@ std::string Words(DWORD error) {
 const std::string kGame = "C:\\Games\\Ashveil";
 const std::string kEngine = "C:\\Games\\Ashveil\\distr\\eduke32.exe";
 
-// --- Run as administrator ------------------------------------------------------
+// --- Run as administrator
+// ------------------------------------------------------
 
 struct ElevationCase : NamedCase {
   DWORD create_answer;
@@ -108,7 +110,8 @@ TEST_P(Elevation, OnlyAToolThatMustRunAsAdministratorGoesThroughTheShell) {
   system.create_answer = c.create_answer;
   system.shell_answer = c.shell_answer;
   const std::string outcome =
-      Outcome(BuildToolCommand(kGameEngine, kGame, "\\", kDefaultParameterLine), system.Calls());
+      Outcome(BuildToolCommand(kGameEngine, kGame, "\\", kDefaultParameterLine),
+              system.Calls());
   EXPECT_EQ(outcome, FilledIn(c.message, kEngine, Words(c.message_error)));
   EXPECT_EQ(system.create_calls, 1);
   EXPECT_EQ(system.shell_calls, c.shell_asked ? 1 : 0);
@@ -117,30 +120,48 @@ TEST_P(Elevation, OnlyAToolThatMustRunAsAdministratorGoesThroughTheShell) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, Elevation,
     testing::Values(
-        ElevationCase{{"StartedAtOnceAsksNoShell"}, ERROR_SUCCESS, false, 0, "started", 0},
-        ElevationCase{{"ConsentGivenStarts"}, kElevationRequired, true, ERROR_SUCCESS, "started",
+        ElevationCase{{"StartedAtOnceAsksNoShell"},
+                      ERROR_SUCCESS,
+                      false,
+                      0,
+                      "started",
                       0},
-        ElevationCase{{"ConsentRefusedSaysHowToStartIt"},
-                      kElevationRequired, true, kElevationRefused,
-                      "Could not start the game engine \"{path}\": it runs only as "
-                      "administrator, and Windows was not given permission ({system}).\n\n"
-                      "To start it, allow it when Windows asks, or remove \"Run as "
-                      "administrator\" from the compatibility settings in the properties of "
-                      "\"eduke32.exe\".",
-                      kElevationRefused},
-        ElevationCase{{"AShellFailureIsExplainedLikeAnyOther"},
-                      kElevationRequired, true, ERROR_ACCESS_DENIED,
-                      "Could not start the game engine \"{path}\": Windows does not let it run "
-                      "({system}).\n\n"
-                      "Check that your security software lets the game's files run, or restore "
-                      "them, for example by installing the game again.",
-                      ERROR_ACCESS_DENIED},
-        ElevationCase{{"AnotherErrorAsksNoShell"},
-                      ERROR_FILE_NOT_FOUND, false, 0,
-                      "Could not start the game engine \"{path}\": the file is not there "
-                      "({system}).\n\n"
-                      "Restore the game's files, for example by installing the game again.",
-                      ERROR_FILE_NOT_FOUND}),
+        ElevationCase{{"ConsentGivenStarts"},
+                      kElevationRequired,
+                      true,
+                      ERROR_SUCCESS,
+                      "started",
+                      0},
+        ElevationCase{
+            {"ConsentRefusedSaysHowToStartIt"},
+            kElevationRequired,
+            true,
+            kElevationRefused,
+            "Could not start the game engine \"{path}\": it runs only as "
+            "administrator, and Windows was not given permission ({system}).\n\n"
+            "To start it, allow it when Windows asks, or remove \"Run as "
+            "administrator\" from the compatibility settings in the properties of "
+            "\"eduke32.exe\".",
+            kElevationRefused},
+        ElevationCase{
+            {"AShellFailureIsExplainedLikeAnyOther"},
+            kElevationRequired,
+            true,
+            ERROR_ACCESS_DENIED,
+            "Could not start the game engine \"{path}\": Windows does not let it run "
+            "({system}).\n\n"
+            "Check that your security software lets the game's files run, or restore "
+            "them, for example by installing the game again.",
+            ERROR_ACCESS_DENIED},
+        ElevationCase{
+            {"AnotherErrorAsksNoShell"},
+            ERROR_FILE_NOT_FOUND,
+            false,
+            0,
+            "Could not start the game engine \"{path}\": the file is not there "
+            "({system}).\n\n"
+            "Restore the game's files, for example by installing the game again.",
+            ERROR_FILE_NOT_FOUND}),
     ByName());
 
 struct ShellRequestCase : NamedCase {
@@ -154,7 +175,8 @@ TEST_P(ShellRequest, HandsTheShellTheSameFileArgumentsFolderAndShowCommand) {
   const ShellRequestCase& c = GetParam();
   SystemStandIns system;
   system.create_answer = kElevationRequired;
-  ASSERT_EQ(Outcome({kEngine, c.command_line, kGame, kNormalFocusWindowStyle, "the game engine"},
+  ASSERT_EQ(Outcome({kEngine, c.command_line, kGame, kNormalFocusWindowStyle,
+                     "the game engine"},
                     system.Calls()),
             "started");
   EXPECT_EQ(system.verb, L"runas");
@@ -163,21 +185,25 @@ TEST_P(ShellRequest, HandsTheShellTheSameFileArgumentsFolderAndShowCommand) {
   EXPECT_EQ(system.folder, L"C:\\Games\\Ashveil");
   EXPECT_EQ(system.show, SW_SHOWNORMAL);
   // No box of the shell's own, and the work done before the launcher ends.
-  EXPECT_EQ(system.mask, static_cast<ULONG>(SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC));
+  EXPECT_EQ(system.mask,
+            static_cast<ULONG>(SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShellRequest,
     testing::Values(
-        ShellRequestCase{{"DefaultLine"},
-                         "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
-                         L"-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg "},
+        ShellRequestCase{
+            {"DefaultLine"},
+            "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
+            L"-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg "},
         ShellRequestCase{{"EmptyLine"}, "distr\\eduke32.exe ", L""},
         ShellRequestCase{{"BlanksQuotesAndTabsStayAsTyped"},
-                         "distr\\eduke32.exe   -x \"a b\"\t", L"  -x \"a b\"\t"},
+                         "distr\\eduke32.exe   -x \"a b\"\t",
+                         L"  -x \"a b\"\t"},
         ShellRequestCase{{"NameAlone"}, "distr\\eduke32.exe", L""},
         ShellRequestCase{{"TabAfterTheName"}, "distr\\eduke32.exe\t-y", L"-y"},
-        ShellRequestCase{{"QuotedNameWithABlank"}, "\"my tools\\eduke32.exe\" -y", L"-y"}),
+        ShellRequestCase{
+            {"QuotedNameWithABlank"}, "\"my tools\\eduke32.exe\" -y", L"-y"}),
     ByName());
 
 // Whatever handles the calls hand back, none is left open.
@@ -188,15 +214,17 @@ TEST(StartCalls, EveryHandleHandedBackIsClosed) {
     return handed.back();
   };
   StartCalls started_at_once;
-  started_at_once.create_process = [&](const wchar_t*, wchar_t*, const wchar_t*, STARTUPINFOW*,
+  started_at_once.create_process = [&](const wchar_t*, wchar_t*, const wchar_t*,
+                                       STARTUPINFOW*,
                                        PROCESS_INFORMATION* process) -> DWORD {
     process->hProcess = handle();
     process->hThread = handle();
     return ERROR_SUCCESS;
   };
   StartCalls through_the_shell;
-  through_the_shell.create_process = [](const wchar_t*, wchar_t*, const wchar_t*, STARTUPINFOW*,
-                                        PROCESS_INFORMATION*) { return kElevationRequired; };
+  through_the_shell.create_process =
+      [](const wchar_t*, wchar_t*, const wchar_t*, STARTUPINFOW*,
+         PROCESS_INFORMATION*) { return kElevationRequired; };
   through_the_shell.shell_execute = [&](SHELLEXECUTEINFOW* info) -> DWORD {
     info->hProcess = handle();
     return ERROR_SUCCESS;
@@ -213,23 +241,28 @@ TEST(StartCalls, EveryHandleHandedBackIsClosed) {
 
 // The real shell under Wine, which starts the stand-in tool: what the
 // tool receives through it.
-TEST_F(StartProcessTest, TheShellStartsTheToolWithTheSameArgumentsInTheSameFolder) {
+TEST_F(StartProcessTest,
+       TheShellStartsTheToolWithTheSameArgumentsInTheSameFolder) {
   StartCalls calls;
-  calls.create_process = [](const wchar_t*, wchar_t*, const wchar_t*, STARTUPINFOW*,
-                            PROCESS_INFORMATION*) { return kElevationRequired; };
+  calls.create_process = [](const wchar_t*, wchar_t*, const wchar_t*,
+                            STARTUPINFOW*, PROCESS_INFORMATION*) {
+    return kElevationRequired;
+  };
   const std::string folder = Utf8(game_.path().wstring());
   fs::remove(record_);
-  StartProcess(BuildToolCommand(kGameEngine, folder, "\\", "-cfg \"My Data\\a b.cfg\"  -x"),
+  StartProcess(BuildToolCommand(kGameEngine, folder, "\\",
+                                "-cfg \"My Data\\a b.cfg\"  -x"),
                calls);
   const Record record = WaitForRecord(record_);
   EXPECT_EQ(Arguments(record, "argv"),
-            (std::vector<std::string>{folder + "\\distr\\eduke32.exe", "-cfg", "My Data\\a b.cfg",
-                                      "-x"}));
+            (std::vector<std::string>{folder + "\\distr\\eduke32.exe", "-cfg",
+                                      "My Data\\a b.cfg", "-x"}));
   EXPECT_EQ(Wide(record.at("cwd")), game_.path().wstring());
   EXPECT_EQ(record.at("show_window"), std::to_string(SW_SHOWNORMAL));
 }
 
-// --- The longest paths ---------------------------------------------------------
+// --- The longest paths
+// ---------------------------------------------------------
 
 struct PathLengthCase : NamedCase {
   std::size_t program_length;  // 0: the stand-in in the game's distr.
@@ -247,17 +280,21 @@ TEST_P(PathLength, StartsFromAndInPathsUpToTheLimitAndRefusesLongerOnes) {
   fs::path program = game_.path() / "distr" / "eduke32.exe";
   if (c.program_length != 0) {
     const std::wstring name = L"\\eduke32.exe";
-    program = MakeFolderOfLength(game_.path(), c.program_length - name.size()).wstring() + name;
+    program = MakeFolderOfLength(game_.path(), c.program_length - name.size())
+                  .wstring() +
+              name;
     CopyToLongPath(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"), program);
   }
   std::wstring folder = game_.path().wstring();
-  if (c.folder_length != 0) folder = MakeFolderOfLength(game_.path(), c.folder_length).wstring();
+  if (c.folder_length != 0)
+    folder = MakeFolderOfLength(game_.path(), c.folder_length).wstring();
   if (c.trailing_backslash) folder += L"\\";
   fs::remove(record_);
-  const std::string outcome =
-      StartFailure({Utf8(program.wstring()), "eduke32.exe -x", Utf8(folder), 1, ""});
+  const std::string outcome = StartFailure(
+      {Utf8(program.wstring()), "eduke32.exe -x", Utf8(folder), 1, ""});
   std::string expected = FilledIn(c.message, Utf8(program.wstring()), "");
-  if (const std::size_t at = expected.find("{folder}"); at != std::string::npos) {
+  if (const std::size_t at = expected.find("{folder}");
+      at != std::string::npos) {
     expected.replace(at, 8, Utf8(folder));
   }
   EXPECT_EQ(outcome, expected);
@@ -273,17 +310,26 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, PathLength,
     testing::Values(
         PathLengthCase{{"ProgramOf259Starts"}, 259, 0, false, "started"},
-        PathLengthCase{{"ProgramOf260IsRefused"}, 260, 0, false,
-                       "Could not start \"{path}\": the path is too long for Windows to start a "
-                       "program from (260 characters, at most 259).\n\n"
-                       "Move the game to a folder with a shorter path, such as C:\\Games\\Ashveil."},
+        PathLengthCase{
+            {"ProgramOf260IsRefused"},
+            260,
+            0,
+            false,
+            "Could not start \"{path}\": the path is too long for Windows to start a "
+            "program from (260 characters, at most 259).\n\n"
+            "Move the game to a folder with a shorter path, such as C:\\Games\\Ashveil."},
         PathLengthCase{{"FolderOf258Starts"}, 0, 258, false, "started"},
-        PathLengthCase{{"FolderOf258WithItsBackslashStarts"}, 0, 258, true, "started"},
-        PathLengthCase{{"FolderOf259IsRefused"}, 0, 259, false,
-                       "Could not start \"{path}\": the path of the folder it runs in, "
-                       "\"{folder}\", is too long for Windows to start a program in (259 "
-                       "characters, at most 258).\n\n"
-                       "Move the game to a folder with a shorter path, such as C:\\Games\\Ashveil."}),
+        PathLengthCase{
+            {"FolderOf258WithItsBackslashStarts"}, 0, 258, true, "started"},
+        PathLengthCase{
+            {"FolderOf259IsRefused"},
+            0,
+            259,
+            false,
+            "Could not start \"{path}\": the path of the folder it runs in, "
+            "\"{folder}\", is too long for Windows to start a program in (259 "
+            "characters, at most 258).\n\n"
+            "Move the game to a folder with a shorter path, such as C:\\Games\\Ashveil."}),
     ByName());
 
 // The detection finds an engine too deep to start, so its button is
@@ -292,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartProcessTest, AnEngineTooDeepToStartIsFoundAtStartUp) {
   const std::wstring name = L"\\distr\\eduke32.exe";
   const fs::path engine =
-      MakeFolderOfLength(game_.path(), kTooDeepPathLength - name.size()).wstring() + name;
+      MakeFolderOfLength(game_.path(), kTooDeepPathLength - name.size())
+          .wstring() +
+      name;
   CopyToLongPath(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"), engine);
   ASSERT_EQ(engine.wstring().size(), kTooDeepPathLength);
   EXPECT_EQ(ProbeFile(Utf8(engine.wstring())), Probe::kFound);

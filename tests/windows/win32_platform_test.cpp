@@ -21,10 +21,10 @@
 #include "base/text_conversion.h"
 #include "launch/command_line.h"
 #include "launch/tool_command.h"
+#include "tests/named_cases.h"
 #include "tests/probe_cases.h"
 #include "tests/split_cases.h"
 #include "tests/start_failure.h"
-#include "tests/named_cases.h"
 #include "tests/windows/start_process_fixture.h"
 #include "web/links.h"
 #include "web/open_site.h"
@@ -62,22 +62,22 @@ TEST_P(ProbeFileCases, AnswersFoundNotFoundOrFailed) {
   EXPECT_EQ(ProbeFile(Utf8(root.wstring()) + "\\" + path), c.expected) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixture, ProbeFileCases,
-    // The shared table (tests/probe_cases.h), then a name with characters
-    // Windows does not allow in one.
-    testing::ValuesIn(ProbeCases({
-        {"NameTheSystemCannotTakeIsAFailedTest", "distr/ed<uke>32.exe",
-         Probe::kFailed},
-    })),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Fixture, ProbeFileCases,
+                         // The shared table (tests/probe_cases.h), then a name
+                         // with characters Windows does not allow in one.
+                         testing::ValuesIn(ProbeCases({
+                             {"NameTheSystemCannotTakeIsAFailedTest",
+                              "distr/ed<uke>32.exe", Probe::kFailed},
+                         })),
+                         ByName());
 
 TEST(ProbeFile, NonAsciiNamesReachTheSystemIntact) {
   TempFolder folder;
   const fs::path tool = folder.path() / fs::path(L"\u00e9t\u00e9.exe");
   CreateFileWithText(tool, "engine");
-  EXPECT_EQ(ProbeFile(Utf8(folder.path().wstring()) + "\\\xc3\xa9t\xc3\xa9.exe"),
-            Probe::kFound);
+  EXPECT_EQ(
+      ProbeFile(Utf8(folder.path().wstring()) + "\\\xc3\xa9t\xc3\xa9.exe"),
+      Probe::kFound);
 }
 
 // --- The application folder --------------------------------------------------
@@ -96,7 +96,10 @@ TEST(TextConversion, RoundTripsAndMarksWhatIsNotUtf8) {
   EXPECT_EQ(ToWide(credit), L"Launcher by [Velk\u00ae]");
   EXPECT_EQ(ToUtf8(ToWide(credit)), credit);
   EXPECT_EQ(ToWide(""), L"");
-  EXPECT_EQ(ToWide("a\xff" "b"), L"a\ufffd" L"b");
+  EXPECT_EQ(ToWide("a\xff"
+                   "b"),
+            L"a\ufffd"
+            L"b");
 }
 
 TEST(ShellCodePage, IsTheActiveCodePage) {
@@ -126,9 +129,10 @@ TEST_P(DefaultLine, ReachesTheToolExactlyInTheLaunchersFolder) {
   const std::string program = SplitCommandLine(c.command_line).front();
   const Record record = Start(BuildCommandLine(*c.tool, kDefaultParameterLine));
   EXPECT_EQ(record.at("command_line"), c.command_line);
-  EXPECT_EQ(Arguments(record, "argv"),
-            (std::vector<std::string>{program, "-game_dir", "Data", "-grp",
-                                      "Ashveil.grp", "-cfg", "Data\\ashv.cfg"}));
+  EXPECT_EQ(
+      Arguments(record, "argv"),
+      (std::vector<std::string>{program, "-game_dir", "Data", "-grp",
+                                "Ashveil.grp", "-cfg", "Data\\ashv.cfg"}));
   // The tool runs in the launcher's folder, not in distr.
   EXPECT_EQ(Wide(record.at("cwd")), game_.path().wstring());
   EXPECT_EQ(Wide(record.at("application_folder")),
@@ -141,12 +145,14 @@ TEST_P(DefaultLine, ReachesTheToolExactlyInTheLaunchersFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Tools, DefaultLine,
     testing::Values(
-        DefaultLineCase{"Engine", &kGameEngine,
-                        "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
-                        69},
-        DefaultLineCase{"Editor", &kMapEditor,
-                        "distr\\mapster32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
-                        71}),
+        DefaultLineCase{
+            "Engine", &kGameEngine,
+            "distr\\eduke32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
+            69},
+        DefaultLineCase{
+            "Editor", &kMapEditor,
+            "distr\\mapster32.exe -game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
+            71}),
     ByName());
 
 TEST_F(StartProcessTest, FromAnotherFolderTheToolFoundIsTheToolStarted) {
@@ -220,7 +226,8 @@ std::string SystemWords(DWORD error, const std::string& path) {
        at = words.find("%1", at + path.size())) {
     words.replace(at, 2, path);
   }
-  while (!words.empty() && (words.back() == '.' || words.back() == ' ')) words.pop_back();
+  while (!words.empty() && (words.back() == '.' || words.back() == ' '))
+    words.pop_back();
   return words;
 }
 
@@ -233,26 +240,31 @@ TEST_P(StartFailureTest, NamesTheToolAndItsPathGivesTheReasonAndWhatToDo) {
   // The game lies in the test's folder, or in one deep inside it.
   fs::path game = game_.path();
   if (c.tool == BrokenTool::kTooDeep) {
-    game = MakeFolderOfLength(game_.path(),
-                              kTooDeepPathLength - std::wstring(L"\\distr\\eduke32.exe").size());
-    CopyToLongPath(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"), game / "distr" / "eduke32.exe");
+    game = MakeFolderOfLength(
+        game_.path(),
+        kTooDeepPathLength - std::wstring(L"\\distr\\eduke32.exe").size());
+    CopyToLongPath(PathFromEnvironment("ASHVEIL_STAND_IN_TOOL"),
+                   game / "distr" / "eduke32.exe");
   }
   const std::string folder = Utf8(game.wstring());
   const std::string engine = folder + "\\distr\\eduke32.exe";
   BreakTool(c.tool, game / "distr" / "eduke32.exe");
   std::optional<HeldOpenFile> held;
-  if (c.tool == BrokenTool::kHeldOpen) held.emplace(game / "distr" / "eduke32.exe");
+  if (c.tool == BrokenTool::kHeldOpen)
+    held.emplace(game / "distr" / "eduke32.exe");
   const std::string message =
       StartFailure(BuildToolCommand(kGameEngine, folder, "\\", "-x"));
-  EXPECT_EQ(message, FilledIn(c.windows_message, engine, SystemWords(c.windows_error, engine)));
-  EXPECT_EQ(message.find('%'), std::string::npos) << "a placeholder reached the player";
+  EXPECT_EQ(message, FilledIn(c.windows_message, engine,
+                              SystemWords(c.windows_error, engine)));
+  EXPECT_EQ(message.find('%'), std::string::npos)
+      << "a placeholder reached the player";
   EXPECT_FALSE(fs::exists(record_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BrokenEngine, StartFailureTest,
-    testing::ValuesIn(StartFailureCasesWith(&StartFailureCase::windows_message)),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(BrokenEngine, StartFailureTest,
+                         testing::ValuesIn(StartFailureCasesWith(
+                             &StartFailureCase::windows_message)),
+                         ByName());
 
 // Whatever error the system reports, its words reach the player with the
 // file in place of every insert: no "%1", no "%2".
@@ -263,28 +275,34 @@ TEST(SystemErrorText, FillsEveryInsertOfEveryMessageWithTheFile) {
     const std::string raw = SystemText(error);
     if (raw.empty()) continue;
     bool has_insert = false;
-    for (std::size_t at = raw.find('%'); at != std::string::npos; at = raw.find('%', at + 1)) {
-      has_insert |= at + 1 < raw.size() && raw[at + 1] >= '1' && raw[at + 1] <= '9';
+    for (std::size_t at = raw.find('%'); at != std::string::npos;
+         at = raw.find('%', at + 1)) {
+      has_insert |=
+          at + 1 < raw.size() && raw[at + 1] >= '1' && raw[at + 1] <= '9';
     }
     if (!has_insert) continue;
     ++with_inserts;
     const std::string text = SystemErrorText(error, path);
     SCOPED_TRACE("error " + std::to_string(error) + ": " + raw);
-    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
-      EXPECT_FALSE(at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9') << text;
+    for (std::size_t at = text.find('%'); at != std::string::npos;
+         at = text.find('%', at + 1)) {
+      EXPECT_FALSE(at + 1 < text.size() && text[at + 1] >= '1' &&
+                   text[at + 1] <= '9')
+          << text;
     }
   }
   // ERROR_BAD_EXE_FORMAT is one of them, and not the only one.
   EXPECT_GT(with_inserts, 1);
-  EXPECT_EQ(SystemErrorText(ERROR_BAD_EXE_FORMAT, path), SystemWords(ERROR_BAD_EXE_FORMAT, path) + ".");
+  EXPECT_EQ(SystemErrorText(ERROR_BAD_EXE_FORMAT, path),
+            SystemWords(ERROR_BAD_EXE_FORMAT, path) + ".");
 }
 
 // --- The splitter against the Windows runtime --------------------------------
 
-// The lines of the splitter's own table (tests/split_cases.h). For each, the Linux build hands the
-// engine SplitCommandLine's argv; a Windows engine parses the same line with
-// its C runtime. Both must agree, so that a player's line means the same to
-// both builds of an engine.
+// The lines of the splitter's own table (tests/split_cases.h). For each, the
+// Linux build hands the engine SplitCommandLine's argv; a Windows engine parses
+// the same line with its C runtime. Both must agree, so that a player's line
+// means the same to both builds of an engine.
 std::vector<std::string> SplitterLines() {
   std::vector<std::string> lines;
   for (const SplitCase& c : SplitCases()) lines.push_back(c.line);
@@ -365,7 +383,8 @@ TEST_F(StartProcessTest, SplitterAgreesWithTheToolsCRuntime) {
 // beside this program, which the same name found before, is found no more,
 // while the libraries of Windows still are.
 TEST(LibrarySearch, ABareNameIsLookedForInTheSystemFolderOnly) {
-  const std::wstring name = L"ashveil-planted-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+  const std::wstring name =
+      L"ashveil-planted-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
   const fs::path planted = PathFromEnvironment("ASHVEIL_TEST_EXE_DIR") / name;
   fs::copy_file(PathFromEnvironment("ASHVEIL_PLANTED_LIBRARY"), planted,
                 fs::copy_options::overwrite_existing);
@@ -373,7 +392,8 @@ TEST(LibrarySearch, ABareNameIsLookedForInTheSystemFolderOnly) {
   EXPECT_NE(before, nullptr) << "not found beside the program to begin with";
   if (before != nullptr) FreeLibrary(before);
 
-  EXPECT_EQ(SearchLibrariesInSystemFolderOnly(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(SearchLibrariesInSystemFolderOnly(),
+            static_cast<DWORD>(ERROR_SUCCESS));
   const HMODULE after = LoadLibraryW(name.c_str());
   EXPECT_EQ(after, nullptr) << "found beside the program";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
@@ -386,11 +406,14 @@ TEST(LibrarySearch, ABareNameIsLookedForInTheSystemFolderOnly) {
 // What the launcher says and does should Windows refuse: the system's
 // words stand without their full stop inside the parentheses.
 TEST(LibrarySearch, ARefusalEndsTheLauncherWithAMessage) {
-  EXPECT_EQ(std::string(LibrarySearchError(ERROR_INVALID_PARAMETER).what()),
-            "Could not start the launcher: Windows would not limit where it loads its libraries "
-            "from to the system folder (" + SystemWords(ERROR_INVALID_PARAMETER, "") + ").\n\n"
-            "Windows' own files may be damaged: let Windows repair them (as administrator: "
-            "sfc /scannow), then try again.");
+  EXPECT_EQ(
+      std::string(LibrarySearchError(ERROR_INVALID_PARAMETER).what()),
+      "Could not start the launcher: Windows would not limit where it loads its libraries "
+      "from to the system folder (" +
+          SystemWords(ERROR_INVALID_PARAMETER, "") +
+          ").\n\n"
+          "Windows' own files may be damaged: let Windows repair them (as administrator: "
+          "sfc /scannow), then try again.");
 }
 
 // --- The shell binding -------------------------------------------------------
@@ -402,9 +425,9 @@ TEST(BindShellExecute, BindsTheRealFunction) {
   EXPECT_NE(GetModuleHandleW(L"shell32.dll"), nullptr);
   // The call reaches ShellExecuteA: a file that is not there gets its
   // "file not found" answer (SE_ERR_FNF, 2) back through our binding.
-  const std::string missing = Utf8(
-      (PathFromEnvironment("ASHVEIL_TEST_EXE_DIR") / "no such file.txt")
-          .wstring());
+  const std::string missing =
+      Utf8((PathFromEnvironment("ASHVEIL_TEST_EXE_DIR") / "no such file.txt")
+               .wstring());
   void* answer = first(reinterpret_cast<void*>(kShellOwner), "Open",
                        missing.c_str(), "", "", kShellShowNormal);
   EXPECT_EQ(reinterpret_cast<INT_PTR>(answer), SE_ERR_FNF);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <oleacc.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 
@@ -34,7 +34,9 @@ Spoken Speak(HWND window) {
       window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
       reinterpret_cast<void**>(&accessible));
   if (FAILED(found) || accessible == nullptr) {
-    return {-1, L"<no object: " + std::to_wstring(static_cast<unsigned long>(found)) + L">",
+    return {-1,
+            L"<no object: " +
+                std::to_wstring(static_cast<unsigned long>(found)) + L">",
             L""};
   }
   VARIANT self = {};
@@ -51,7 +53,8 @@ Spoken Speak(HWND window) {
     SysFreeString(name);
   }
   BSTR description = nullptr;
-  if (accessible->get_accDescription(self, &description) == S_OK && description != nullptr) {
+  if (accessible->get_accDescription(self, &description) == S_OK &&
+      description != nullptr) {
     spoken.description.assign(description, SysStringLen(description));
     SysFreeString(description);
   }
@@ -100,18 +103,23 @@ TEST_F(LauncherTest, EveryControlHasTheRoleAndNameAScreenReaderSpeaks) {
 // reaches its tooltip: the window says what cannot be used, and why.
 TEST_F(LauncherTest, TheWindowsDescriptionSaysWhichButtonCannotBeUsedAndWhy) {
   ComApartment com;
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
   const Spoken window = Speak(form_);
   EXPECT_EQ(window.name, L"Ashveil Launcher");
-  EXPECT_EQ(window.description, L"Mapster32 cannot be used: mapster32.exe was not found in " +
-                                    (game.root() / L"distr").wstring() + L".");
+  EXPECT_EQ(window.description,
+            L"Mapster32 cannot be used: mapster32.exe was not found in " +
+                (game.root() / L"distr").wstring() + L".");
 }
 
-// --- The tooltip of a disabled tool button ------------------------------------
+// --- The tooltip of a disabled tool button
+// ------------------------------------
 
-TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) {
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+TEST_F(LauncherTest,
+       ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) {
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
   HWND editor = control(ControlId::kCommand2);
   ASSERT_FALSE(IsWindowEnabled(editor));
@@ -121,17 +129,20 @@ TEST_F(LauncherTest, ADisabledToolButtonsTooltipNamesTheFileAndTheFolderInFull) 
   // What it shows is what it holds for the button.
   EXPECT_EQ(WindowText(tips), L"mapster32.exe was not found in " +
                                   (game.root() / L"distr").wstring());
-  EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2)),
-            L"mapster32.exe was not found in " + (game.root() / L"distr").wstring());
+  EXPECT_EQ(
+      ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2)),
+      L"mapster32.exe was not found in " + (game.root() / L"distr").wstring());
   // The engine was found: its button has no tooltip.
-  EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)), L"");
+  EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)),
+            L"");
 }
 
 // A folder that bears the editor's name is no missing file: the tooltip
 // and the window's description say it is a folder.
 TEST_F(LauncherTest, AFolderNamedLikeTheEditorIsSaidToBeAFolder) {
   ComApartment com;
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kFolder});
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kFolder});
   ASSERT_NE(Start(game), nullptr);
   ASSERT_FALSE(IsWindowEnabled(control(ControlId::kCommand2)));
   const std::wstring folder = (game.root() / L"distr").wstring();
@@ -140,12 +151,14 @@ TEST_F(LauncherTest, AFolderNamedLikeTheEditorIsSaidToBeAFolder) {
                 L" is a folder, not a program.");
   // The tooltips are made after the window's first paint.
   HWND tips = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (tips = ToolTipWindow(form_)) != nullptr; },
-                        std::chrono::seconds(20)))
+  ASSERT_TRUE(
+      WaitUntil([&] { return (tips = ToolTipWindow(form_)) != nullptr; },
+                std::chrono::seconds(20)))
       << "the window made no tooltip";
   EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2)),
             L"mapster32.exe in " + folder + L" is a folder, not a program");
-  EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)), L"");
+  EXPECT_EQ(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1)),
+            L"");
 }
 
 // The player's pointer already rests where the disabled button comes up
@@ -153,14 +166,16 @@ TEST_F(LauncherTest, AFolderNamedLikeTheEditorIsSaidToBeAFolder) {
 // same, though the launcher makes its tooltips only after the window's
 // first paint, when the pointer's last move may already be over.
 TEST_F(LauncherTest, ATooltipComesUpForAPointerRestingWhereItsButtonOpens) {
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   // A first run shows where the button lies on the screen.
   ASSERT_NE(Start(game), nullptr);
   RECT rect;
   GetWindowRect(control(ControlId::kCommand2), &rect);
   PostMessageW(form_, WM_SYSCOMMAND, SC_CLOSE, 0);
   ASSERT_EQ(launcher_->WaitForExit(), 0);
-  const POINT rest = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  const POINT rest = {(rect.left + rect.right) / 2,
+                      (rect.top + rect.bottom) / 2};
   MovePointer(rest.x, rest.y);
   ASSERT_TRUE(WaitUntil([&] {
     POINT at;

@@ -39,8 +39,8 @@ std::string Describe(const RECT& r) {
 TEST_F(LauncherTest, TheMessageFontIsThePrefixs) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
-  ASSERT_TRUE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
-                                         96));
+  ASSERT_TRUE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS,
+                                         sizeof metrics, &metrics, 0, 96));
   if (MessageFontHeight() != 0) {
     EXPECT_EQ(metrics.lfMessageFont.lfHeight, MessageFontHeight());
     EXPECT_STREQ(metrics.lfMessageFont.lfFaceName, L"Tahoma");
@@ -111,7 +111,8 @@ TEST_F(LauncherTest, TheParameterLineShowsItsStart) {
   // left of its edge when it is scrolled.
   const LRESULT first = SendMessageW(line, EM_POSFROMCHAR, 0, 0);
   EXPECT_GE(static_cast<short>(LOWORD(first)), 0);
-  const LRESULT at_left = SendMessageW(line, EM_CHARFROMPOS, 0, MAKELPARAM(2, 4));
+  const LRESULT at_left =
+      SendMessageW(line, EM_CHARFROMPOS, 0, MAKELPARAM(2, 4));
   EXPECT_EQ(LOWORD(at_left), 0);
 }
 

@@ -14,9 +14,9 @@
 
 #include "app/actions.h"
 #include "app/form.h"
+#include "tests/named_cases.h"
 #include "tests/start_failure.h"
 #include "tests/windows/window_test_support.h"
-#include "tests/named_cases.h"
 #include "web/links.h"
 
 namespace ashveil {
@@ -24,7 +24,8 @@ namespace {
 
 using namespace testing_support;
 
-// --- Clicks --------------------------------------------------------------------
+// --- Clicks
+// --------------------------------------------------------------------
 
 enum class Way { kMouse, kSpace, kEnter };
 
@@ -68,7 +69,8 @@ TEST_P(ToolClick, StartsTheToolWithTheLineAndEnds) {
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(WaitForSingleObject(tool, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   SetEvent(hold);
-  EXPECT_EQ(WaitForSingleObject(tool, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_EQ(WaitForSingleObject(tool, 30000),
+            static_cast<DWORD>(WAIT_OBJECT_0));
   CloseHandle(tool);
   CloseHandle(hold);
 }
@@ -81,11 +83,14 @@ const std::string kEditorLine =
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ToolClick,
-    testing::Values(
-        ToolClickCase{"PlayByMouse", ControlId::kCommand1, Way::kMouse, kEngineLine},
-        ToolClickCase{"PlayBySpace", ControlId::kCommand1, Way::kSpace, kEngineLine},
-        ToolClickCase{"EditorByMouse", ControlId::kCommand2, Way::kMouse, kEditorLine},
-        ToolClickCase{"EditorByEnter", ControlId::kCommand2, Way::kEnter, kEditorLine}),
+    testing::Values(ToolClickCase{"PlayByMouse", ControlId::kCommand1,
+                                  Way::kMouse, kEngineLine},
+                    ToolClickCase{"PlayBySpace", ControlId::kCommand1,
+                                  Way::kSpace, kEngineLine},
+                    ToolClickCase{"EditorByMouse", ControlId::kCommand2,
+                                  Way::kMouse, kEditorLine},
+                    ToolClickCase{"EditorByEnter", ControlId::kCommand2,
+                                  Way::kEnter, kEditorLine}),
     ByName());
 
 TEST_F(LauncherTest, TheLineAsEditedAtTheClickIsUsed) {
@@ -126,7 +131,8 @@ TEST_F(LauncherTest, AnEmptyLineStartsThePrefixAlone) {
 // window, and where the click goes is the X server's to say, as for a
 // player's mouse.
 TEST_F(LauncherTest, TheTooltipOfADisabledButtonLeavesAClickOnExitToExit) {
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
   HWND tips = HoverUntilToolTipShows(form_, control(ControlId::kCommand2),
                                      std::chrono::seconds(20));
@@ -138,16 +144,19 @@ TEST_F(LauncherTest, TheTooltipOfADisabledButtonLeavesAClickOnExitToExit) {
     RECT overlap;
     GetWindowRect(control(c.id), &rect);
     EXPECT_FALSE(IntersectRect(&overlap, &tip, &rect))
-        << "the tooltip at " << tip.left << "," << tip.top << " covers " << c.name;
+        << "the tooltip at " << tip.left << "," << tip.top << " covers "
+        << c.name;
   }
   RECT exit_rect;
   GetWindowRect(control(ControlId::kCommand3), &exit_rect);
-  ClickThroughX((exit_rect.left + exit_rect.right) / 2, (exit_rect.top + exit_rect.bottom) / 2);
+  ClickThroughX((exit_rect.left + exit_rect.right) / 2,
+                (exit_rect.top + exit_rect.bottom) / 2);
   EXPECT_EQ(launcher_->WaitForExit(), 0) << "the click did not reach Exit";
 }
 
 TEST_F(LauncherTest, ADisabledToolButtonDoesNothing) {
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
   ClickWithMouse(control(ControlId::kCommand1));
   ClickWithMouse(control(ControlId::kCommand2));
@@ -179,11 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         EndCase{"EnterOnExit",
                 [](RunningLauncher& launcher, HWND form) {
-                  const HWND exit_button = ControlWindow(form, ControlId::kCommand3);
+                  const HWND exit_button =
+                      ControlWindow(form, ControlId::kCommand3);
                   while (launcher.Focus() != exit_button) {
                     const HWND before = launcher.Focus();
                     SendKey(VK_TAB);
-                    if (!WaitUntil([&] { return launcher.Focus() != before; })) return;
+                    if (!WaitUntil([&] { return launcher.Focus() != before; }))
+                      return;
                   }
                   SendKey(VK_RETURN);
                 }},
@@ -191,9 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](RunningLauncher&, HWND form) {
                   PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
                 }},
-        EndCase{"AltF4", [](RunningLauncher&, HWND) {
-                  SendKey(VK_F4, Modifier::kAlt);
-                }}),
+        EndCase{"AltF4", [](RunningLauncher&,
+                            HWND) { SendKey(VK_F4, Modifier::kAlt); }}),
     ByName());
 
 // The engine, found at start-up, is broken before the click: each case of
@@ -217,7 +227,8 @@ TEST_P(BrokenEngine, TheClickShowsTheMessageOfTheTableThenTheEnd) {
   // The system's words, with the file in place of an insert, without
   // their final full stop.
   std::string system = SystemText(c.windows_error);
-  for (std::size_t at = system.find("%1"); at != std::string::npos; at = system.find("%1")) {
+  for (std::size_t at = system.find("%1"); at != std::string::npos;
+       at = system.find("%1")) {
     system.replace(at, 2, engine);
   }
   while (!system.empty() && system.back() == '.') system.pop_back();
@@ -235,23 +246,26 @@ TEST_P(BrokenEngine, TheClickShowsTheMessageOfTheTableThenTheEnd) {
 // characters), so that case is left to the platform test.
 std::vector<StartFailureCase> CasesOfALauncherInTheGameFolder() {
   std::vector<StartFailureCase> cases;
-  for (const StartFailureCase& c : StartFailureCasesWith(&StartFailureCase::windows_message)) {
+  for (const StartFailureCase& c :
+       StartFailureCasesWith(&StartFailureCase::windows_message)) {
     if (c.tool != BrokenTool::kTooDeep) cases.push_back(c);
   }
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenEngine,
-                         testing::ValuesIn(CasesOfALauncherInTheGameFolder()), ByName());
+                         testing::ValuesIn(CasesOfALauncherInTheGameFolder()),
+                         ByName());
 
-// --- The link buttons ----------------------------------------------------------
+// --- The link buttons
+// ----------------------------------------------------------
 
 // What arrives at the desktop's browser for each address, after Wine's
 // winebrowser has normalised it (see win32_platform_test.cpp).
 std::string Arrives(const std::string& address) {
   std::string text = address;
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"%2e", "."},
-                                 {"%2d", "-"}}) {
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"%2e", "."}, {"%2d", "-"}}) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
       text.replace(at, from.size(), to);
@@ -283,9 +297,11 @@ TEST_F(LauncherTest, LinkButtonsOpenTheirPagesAndTheLauncherStays) {
   EXPECT_FALSE(RecordExists());
 }
 
-// --- Where the tools run ---------------------------------------------------------
+// --- Where the tools run
+// ---------------------------------------------------------
 
-TEST_F(LauncherTest, FromAnotherFolderTheToolBesideTheLauncherStartsInItsFolder) {
+TEST_F(LauncherTest,
+       FromAnotherFolderTheToolBesideTheLauncherStartsInItsFolder) {
   GameFolder& game = MakeGame(GameSetup{});
   // The working directory holds a distr\eduke32.exe of its own, which
   // would record into a file of its own.

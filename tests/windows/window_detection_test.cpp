@@ -11,8 +11,8 @@
 #include "app/form.h"
 #include "app/win32/launcher_window.h"
 #include "tests/detection_cases.h"
-#include "tests/windows/window_test_support.h"
 #include "tests/named_cases.h"
+#include "tests/windows/window_test_support.h"
 
 namespace ashveil {
 namespace {
@@ -39,29 +39,35 @@ TEST_P(Detection, ButtonsFollowTheToolsFolder) {
   // first paint, and only where there is something to say.
   if (*c.play_tip == '\0' && *c.mapster_tip == '\0') return;
   HWND tips = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (tips = ToolTipWindow(form_)) != nullptr; },
-                        std::chrono::seconds(20)))
+  ASSERT_TRUE(
+      WaitUntil([&] { return (tips = ToolTipWindow(form_)) != nullptr; },
+                std::chrono::seconds(20)))
       << "the window made no tooltip";
   const std::string folder = Utf8((game.root() / L"distr").wstring());
-  EXPECT_EQ(Utf8(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1))),
-            TipIn(c.play_tip, folder));
-  EXPECT_EQ(Utf8(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2))),
-            TipIn(c.mapster_tip, folder));
+  EXPECT_EQ(
+      Utf8(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand1))),
+      TipIn(c.play_tip, folder));
+  EXPECT_EQ(
+      Utf8(ToolTipText(tips, form_, ControlWindowId(ControlId::kCommand2))),
+      TipIn(c.mapster_tip, folder));
 }
 
 // A Windows file system tests only what both systems have: names are
 // looked up regardless of case, and links are not in a player's folders.
-INSTANTIATE_TEST_SUITE_P(
-    ToolsFolder, Detection, testing::ValuesIn(DetectionCases()),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(ToolsFolder, Detection,
+                         testing::ValuesIn(DetectionCases()), ByName());
 
-// --- Where the tools are looked for --------------------------------------------
+// --- Where the tools are looked for
+// --------------------------------------------
 
-TEST_F(LauncherTest, ToolsAreLookedForBesideTheLauncherNotInTheWorkingDirectory) {
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kProgram});
+TEST_F(LauncherTest,
+       ToolsAreLookedForBesideTheLauncherNotInTheWorkingDirectory) {
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kProgram});
   // The working directory holds only the engine; the launcher's folder
   // only the editor.
-  GameFolder& elsewhere = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  GameFolder& elsewhere =
+      MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   ASSERT_NE(Start(game, elsewhere.root()), nullptr);
   EXPECT_TRUE(IsWindowEnabled(control(ControlId::kCommand2)));
   EXPECT_FALSE(IsWindowEnabled(control(ControlId::kCommand1)));

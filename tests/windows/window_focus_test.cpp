@@ -54,22 +54,24 @@ TEST_F(LauncherTest, TheFocusMarkOfEachControlStandsOutFromWhatSurroundsIt) {
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);
   const std::vector<ControlId> order = {
-      ControlId::kPicture1, ControlId::kText1,    ControlId::kCommand1, ControlId::kCommand2,
-      ControlId::kCommand3, ControlId::kCommand4, ControlId::kCommand5, ControlId::kPicture1};
+      ControlId::kPicture1, ControlId::kText1,    ControlId::kCommand1,
+      ControlId::kCommand2, ControlId::kCommand3, ControlId::kCommand4,
+      ControlId::kCommand5, ControlId::kPicture1};
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     SCOPED_TRACE(std::string(GetControl(order[i]).name));
     ASSERT_EQ(launcher_->Focus(), control(order[i]));
     const ScreenShot with = SettledShot(form_);
     SendKey(VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return launcher_->Focus() == control(order[i + 1]); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return launcher_->Focus() == control(order[i + 1]); }));
     const ScreenShot without = SettledShot(form_);
     const auto pixels = [&](const ScreenShot& shot) {
       return [&shot, this](int x, int y) { return Rgb(shot.At(form_, x, y)); };
     };
     const RECT place = RectInParent(control(order[i]));
     for (const focus_mark::Crossing& crossing : focus_mark::CrossTheMark(
-             pixels(with), pixels(without), place.left, place.top, place.right - place.left,
-             place.bottom - place.top, 3)) {
+             pixels(with), pixels(without), place.left, place.top,
+             place.right - place.left, place.bottom - place.top, 3)) {
       SCOPED_TRACE(crossing.where);
       ASSERT_TRUE(crossing.found) << "no mark";
       EXPECT_EQ(crossing.depth, 0) << "the mark does not lie along the edge";
@@ -86,8 +88,8 @@ std::vector<COLORREF> Edges(const ScreenShot& shot, HWND form, HWND button) {
   const RECT r = RectInParent(button);
   const int x = (r.left + r.right) / 2;
   const int y = (r.top + r.bottom) / 2;
-  return {shot.At(form, x, r.top), shot.At(form, x, r.bottom - 1), shot.At(form, r.left, y),
-          shot.At(form, r.right - 1, y)};
+  return {shot.At(form, x, r.top), shot.At(form, x, r.bottom - 1),
+          shot.At(form, r.left, y), shot.At(form, r.right - 1, y)};
 }
 
 // No button is the window's default: none looks like one when the window
@@ -96,15 +98,18 @@ std::vector<COLORREF> Edges(const ScreenShot& shot, HWND form, HWND button) {
 TEST_F(LauncherTest, NoButtonShowsADefaultFrameAndEnterInTheLineClicksNothing) {
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);
-  const ControlId buttons[] = {ControlId::kCommand1, ControlId::kCommand2, ControlId::kCommand3,
-                               ControlId::kCommand4, ControlId::kCommand5};
+  const ControlId buttons[] = {ControlId::kCommand1, ControlId::kCommand2,
+                               ControlId::kCommand3, ControlId::kCommand4,
+                               ControlId::kCommand5};
   const auto expect_plain = [&](const char* when) {
     SCOPED_TRACE(when);
     const ScreenShot shot = SettledShot(form_);
-    const std::vector<COLORREF> plain = Edges(shot, form_, control(ControlId::kCommand5));
+    const std::vector<COLORREF> plain =
+        Edges(shot, form_, control(ControlId::kCommand5));
     for (const ControlId id : buttons) {
       SCOPED_TRACE(std::string(GetControl(id).name));
-      EXPECT_EQ(GetWindowLongW(control(id), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+      EXPECT_EQ(GetWindowLongW(control(id), GWL_STYLE) & BS_TYPEMASK,
+                BS_PUSHBUTTON);
       EXPECT_EQ(Edges(shot, form_, control(id)), plain);
     }
   };

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/form.h"
-#include "tests/windows/window_test_support.h"
 #include "tests/named_cases.h"
+#include "tests/windows/window_test_support.h"
 
 namespace ashveil {
 namespace {

@@ -76,34 +76,78 @@ struct ExpectedControl {
 
 // What each kind of control is made of, and where it lies.
 const ExpectedControl kExpectedControls[] = {
-    {ControlId::kPicture1, L"Static", WS_TABSTOP, 0,
-     {8, 8, 385, 105}, {12, 12, 578, 158}, {16, 16, 770, 210}},
-    {ControlId::kText1, L"Edit", WS_TABSTOP | ES_AUTOHSCROLL, ES_MULTILINE | ES_READONLY,
-     {8, 120, 385, 21}, {12, 180, 578, 32}, {16, 240, 770, 42}},
-    {ControlId::kCommand1, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {96, 148, 209, 61}, {144, 222, 314, 92}, {192, 296, 418, 122}},
-    {ControlId::kCommand2, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {312, 148, 81, 25}, {468, 222, 122, 38}, {624, 296, 162, 50}},
-    {ControlId::kCommand3, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {312, 184, 81, 25}, {468, 276, 122, 38}, {624, 368, 162, 50}},
-    {ControlId::kLabel1, L"Static", SS_NOPREFIX, WS_TABSTOP,
-     {272, 4, 113, 21}, {408, 6, 170, 32}, {544, 8, 226, 42}},
-    {ControlId::kCommand4, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {8, 184, 81, 25}, {12, 276, 122, 38}, {16, 368, 162, 50}},
-    {ControlId::kCommand5, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON,
-     {8, 148, 81, 25}, {12, 222, 122, 38}, {16, 296, 162, 50}},
+    {ControlId::kPicture1,
+     L"Static",
+     WS_TABSTOP,
+     0,
+     {8, 8, 385, 105},
+     {12, 12, 578, 158},
+     {16, 16, 770, 210}},
+    {ControlId::kText1,
+     L"Edit",
+     WS_TABSTOP | ES_AUTOHSCROLL,
+     ES_MULTILINE | ES_READONLY,
+     {8, 120, 385, 21},
+     {12, 180, 578, 32},
+     {16, 240, 770, 42}},
+    {ControlId::kCommand1,
+     L"Button",
+     WS_TABSTOP,
+     BS_DEFPUSHBUTTON,
+     {96, 148, 209, 61},
+     {144, 222, 314, 92},
+     {192, 296, 418, 122}},
+    {ControlId::kCommand2,
+     L"Button",
+     WS_TABSTOP,
+     BS_DEFPUSHBUTTON,
+     {312, 148, 81, 25},
+     {468, 222, 122, 38},
+     {624, 296, 162, 50}},
+    {ControlId::kCommand3,
+     L"Button",
+     WS_TABSTOP,
+     BS_DEFPUSHBUTTON,
+     {312, 184, 81, 25},
+     {468, 276, 122, 38},
+     {624, 368, 162, 50}},
+    {ControlId::kLabel1,
+     L"Static",
+     SS_NOPREFIX,
+     WS_TABSTOP,
+     {272, 4, 113, 21},
+     {408, 6, 170, 32},
+     {544, 8, 226, 42}},
+    {ControlId::kCommand4,
+     L"Button",
+     WS_TABSTOP,
+     BS_DEFPUSHBUTTON,
+     {8, 184, 81, 25},
+     {12, 276, 122, 38},
+     {16, 368, 162, 50}},
+    {ControlId::kCommand5,
+     L"Button",
+     WS_TABSTOP,
+     BS_DEFPUSHBUTTON,
+     {8, 148, 81, 25},
+     {12, 222, 122, 38},
+     {16, 296, 162, 50}},
 };
 
 PixelRect ExpectedPlace(const ExpectedControl& expected, int dpi) {
   switch (dpi) {
-    case 144: return expected.at_144;
-    case 192: return expected.at_192;
-    default: return expected.at_96;
+    case 144:
+      return expected.at_144;
+    case 192:
+      return expected.at_192;
+    default:
+      return expected.at_96;
   }
 }
 
 TEST_F(LauncherTest, EveryControlIsWhereTheFormPutsIt) {
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kAbsent, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
   const int dpi = ScreenDpi();
   ASSERT_EQ(GetDpiForWindow(form_), static_cast<UINT>(dpi));
@@ -135,23 +179,26 @@ TEST_F(LauncherTest, EveryControlIsWhereTheFormPutsIt) {
 
 // How many pixels of the banner box differ from `banner`, which it shows
 // from its top-left corner, outside `skip`; the first of them in `first`.
-int DifferingPixels(const ScreenShot& shot, HWND box, const Picture& banner, const RECT& skip,
-                    std::string* first) {
+int DifferingPixels(const ScreenShot& shot, HWND box, const Picture& banner,
+                    const RECT& skip, std::string* first) {
   int differing = 0;
   for (int y = 0; y < banner.height(); ++y) {
     for (int x = 0; x < banner.width(); ++x) {
       if (PtInRect(&skip, POINT{x, y})) continue;
       if (shot.At(box, x, y) == banner.Pixel(x, y)) continue;
-      if (differing++ == 0) *first = std::to_string(x) + "," + std::to_string(y);
+      if (differing++ == 0)
+        *first = std::to_string(x) + "," + std::to_string(y);
     }
   }
   return differing;
 }
 
-TEST_F(LauncherTest, BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) {
+TEST_F(LauncherTest,
+       BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) {
   const int dpi = ScreenDpi();
   const Picture banner = BannerFor(dpi);
-  ASSERT_TRUE(banner.valid()) << "no render of the banner for " << dpi << " dpi";
+  ASSERT_TRUE(banner.valid())
+      << "no render of the banner for " << dpi << " dpi";
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);
   // The focus leaves the box, and its focus mark with it; painted by now:
@@ -170,14 +217,17 @@ TEST_F(LauncherTest, BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) 
   RECT credit_and_edges = credit;
   InflateRect(&credit_and_edges, 1, 1);
   std::string first_difference;
-  EXPECT_EQ(DifferingPixels(shot, box, banner, credit_and_edges, &first_difference), 0)
+  EXPECT_EQ(
+      DifferingPixels(shot, box, banner, credit_and_edges, &first_difference),
+      0)
       << "pixels differ from the picture, the first at " << first_difference;
   // The rest of the box shows the menu-text colour.
   RECT box_client;
   GetClientRect(box, &box_client);
   const COLORREF menu_text = GetSysColor(COLOR_MENUTEXT);
   EXPECT_EQ(shot.At(box, banner.width(), 1), menu_text);
-  EXPECT_EQ(shot.At(box, box_client.right - 1, box_client.bottom - 1), menu_text);
+  EXPECT_EQ(shot.At(box, box_client.right - 1, box_client.bottom - 1),
+            menu_text);
   EXPECT_EQ(shot.At(box, 1, banner.height()), menu_text);
 
   // The credit: white letters, and the picture around and between them.
@@ -188,9 +238,11 @@ TEST_F(LauncherTest, BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) 
   int picture_shows = 0;
   int last_row = -1;
   bool gap = false;
-  for (int y = credit_and_edges.top; y < credit_and_edges.bottom && y < banner.height(); ++y) {
+  for (int y = credit_and_edges.top;
+       y < credit_and_edges.bottom && y < banner.height(); ++y) {
     bool ink_in_row = false;
-    for (int x = credit_and_edges.left; x < credit_and_edges.right && x < banner.width(); ++x) {
+    for (int x = credit_and_edges.left;
+         x < credit_and_edges.right && x < banner.width(); ++x) {
       const COLORREF pixel = shot.At(box, x, y);
       if (pixel == banner.Pixel(x, y)) {
         ++picture_shows;
@@ -198,9 +250,12 @@ TEST_F(LauncherTest, BannerFillsTheBoxWithTheRenderForTheDensityUnderTheCredit) 
       }
       ink_in_row = true;
       white += pixel == RGB(255, 255, 255) ? 1 : 0;
-      EXPECT_TRUE(PtInRect(&credit, POINT{x, y})) << "ink outside the label at " << x << "," << y;
-      EXPECT_LT(x, credit.right - 1) << "ink in the label's last column, row " << y;
-      EXPECT_LT(y, credit.bottom - 1) << "ink in the label's last row, column " << x;
+      EXPECT_TRUE(PtInRect(&credit, POINT{x, y}))
+          << "ink outside the label at " << x << "," << y;
+      EXPECT_LT(x, credit.right - 1)
+          << "ink in the label's last column, row " << y;
+      EXPECT_LT(y, credit.bottom - 1)
+          << "ink in the label's last row, column " << x;
     }
     if (ink_in_row) {
       gap |= last_row >= 0 && last_row != y - 1;
@@ -225,9 +280,11 @@ std::vector<std::wstring> PropertyNames(HWND window) {
       [](HWND, LPWSTR name, HANDLE, ULONG_PTR found) -> BOOL {
         auto* list = reinterpret_cast<std::vector<std::wstring>*>(found);
         if (IS_INTRESOURCE(name)) {
-          list->push_back(L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)));
+          list->push_back(L"#" +
+                          std::to_wstring(reinterpret_cast<ULONG_PTR>(name)));
         } else if (const std::wstring text(name);
-                   text.rfind(L"ux_", 0) != 0 && text.rfind(L"__wine_", 0) != 0) {
+                   text.rfind(L"ux_", 0) != 0 &&
+                   text.rfind(L"__wine_", 0) != 0) {
           list->push_back(name);
         }
         return TRUE;
@@ -243,9 +300,11 @@ std::vector<std::wstring> PropertyNames(HWND window) {
 // every message to the window. Looked at once the window has handled input
 // and shown its tooltip, which it may make after it opens.
 TEST_F(LauncherTest, NeitherTheWindowNorAControlHoldsAWindowProperty) {
-  GameFolder& game = MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
+  GameFolder& game =
+      MakeGame(GameSetup{ToolEntry::kProgram, ToolEntry::kAbsent});
   ASSERT_NE(Start(game), nullptr);
-  ASSERT_NE(HoverUntilToolTipShows(form_, control(ControlId::kCommand2), std::chrono::seconds(20)),
+  ASSERT_NE(HoverUntilToolTipShows(form_, control(ControlId::kCommand2),
+                                   std::chrono::seconds(20)),
             nullptr);
   FocusWithTab(ControlId::kCommand3);
   WaitForInputHandled();
@@ -260,7 +319,8 @@ TEST_F(LauncherTest, NeitherTheWindowNorAControlHoldsAWindowProperty) {
 
 // Xvfb has one monitor, so the move to a denser one is told to the window
 // as Windows tells it: WM_DPICHANGED, with the rectangle suggested there.
-TEST_F(LauncherTest, AMoveToADenserMonitorLaysTheWindowOutAndDrawsTheBannerForIt) {
+TEST_F(LauncherTest,
+       AMoveToADenserMonitorLaysTheWindowOutAndDrawsTheBannerForIt) {
   ASSERT_EQ(ScreenDpi(), 96);
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);
@@ -268,16 +328,18 @@ TEST_F(LauncherTest, AMoveToADenserMonitorLaysTheWindowOutAndDrawsTheBannerForIt
   // The inner area of 6015 by 3225 twips at 192 dpi, in the frame the
   // system draws (Wine keeps the frame of its one density).
   RECT suggested = {40, 30, 40 + 802, 30 + 430};
-  AdjustWindowRectExForDpi(&suggested, static_cast<DWORD>(GetWindowLongW(form_, GWL_STYLE)),
-                           FALSE, static_cast<DWORD>(GetWindowLongW(form_, GWL_EXSTYLE)),
-                           GetDpiForWindow(form_));
+  AdjustWindowRectExForDpi(
+      &suggested, static_cast<DWORD>(GetWindowLongW(form_, GWL_STYLE)), FALSE,
+      static_cast<DWORD>(GetWindowLongW(form_, GWL_EXSTYLE)),
+      GetDpiForWindow(form_));
   RemoteMemory remote(form_, sizeof suggested);
   ASSERT_TRUE(remote.valid());
   remote.Write(0, &suggested, sizeof suggested);
   DWORD_PTR ignored = 0;
-  ASSERT_TRUE(SendMessageTimeoutW(form_, WM_DPICHANGED, MAKEWPARAM(kDenser, kDenser),
-                                  reinterpret_cast<LPARAM>(remote.at()), SMTO_ABORTIFHUNG,
-                                  10000, &ignored));
+  ASSERT_TRUE(SendMessageTimeoutW(form_, WM_DPICHANGED,
+                                  MAKEWPARAM(kDenser, kDenser),
+                                  reinterpret_cast<LPARAM>(remote.at()),
+                                  SMTO_ABORTIFHUNG, 10000, &ignored));
   RECT client;
   GetClientRect(form_, &client);
   EXPECT_EQ(client.right, 802);
@@ -285,7 +347,8 @@ TEST_F(LauncherTest, AMoveToADenserMonitorLaysTheWindowOutAndDrawsTheBannerForIt
   for (const ExpectedControl& expected : kExpectedControls) {
     SCOPED_TRACE(std::string(GetControl(expected.id).name));
     const RECT rect = RectInParent(control(expected.id));
-    EXPECT_EQ((PixelRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}),
+    EXPECT_EQ((PixelRect{rect.left, rect.top, rect.right - rect.left,
+                         rect.bottom - rect.top}),
               expected.at_192);
   }
   const Picture banner = BannerFor(kDenser);
@@ -299,7 +362,8 @@ TEST_F(LauncherTest, AMoveToADenserMonitorLaysTheWindowOutAndDrawsTheBannerForIt
   EXPECT_EQ(DifferingPixels(shot, control(ControlId::kPicture1), banner, credit,
                             &first_difference),
             0)
-      << "pixels differ from the render at 200 percent, the first at " << first_difference;
+      << "pixels differ from the render at 200 percent, the first at "
+      << first_difference;
 }
 
 // The fitting itself, on the user-interface font, which fits the label as
@@ -313,7 +377,8 @@ TEST(CreateFittingFont, GivesTheLargestSizeThatFitsOnOneLine) {
     HFONT handle = CreateFontIndirectW(&font);
     const HGDIOBJ previous = SelectObject(dc, handle);
     SIZE size = {};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()),
+                          &size);
     SelectObject(dc, previous);
     DeleteObject(handle);
     return size;
@@ -324,8 +389,8 @@ TEST(CreateFittingFont, GivesTheLargestSizeThatFitsOnOneLine) {
     SIZE box;   // The label at that dpi.
   };
   const FitCase cases[] = {
-      {96, 1, {113, 21}},  {144, 1, {170, 32}}, {192, 1, {226, 42}},
-      {96, 2, {113, 21}},  {144, 2, {170, 32}}, {192, 3, {226, 42}},
+      {96, 1, {113, 21}}, {144, 1, {170, 32}}, {192, 1, {226, 42}},
+      {96, 2, {113, 21}}, {144, 2, {170, 32}}, {192, 3, {226, 42}},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dpi << " dpi, font x" << c.scale);
@@ -391,16 +456,19 @@ TEST_F(LauncherTest, TheBannerShowsWhenItHasTheFocus) {
   BOOL cues_always = FALSE;
   SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues_always, 0);
   ASSERT_TRUE(cues_always);
-  EXPECT_TRUE(WaitUntil([&] { return MarkedEdgePixels(form_, box, banner) > 100; },
-                        std::chrono::seconds(5)));
+  EXPECT_TRUE(
+      WaitUntil([&] { return MarkedEdgePixels(form_, box, banner) > 100; },
+                std::chrono::seconds(5)));
   SendKey(VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return launcher_->Focus() != box; }));
-  EXPECT_TRUE(WaitUntil([&] { return MarkedEdgePixels(form_, box, banner) == 0; },
-                        std::chrono::seconds(5)));
+  EXPECT_TRUE(
+      WaitUntil([&] { return MarkedEdgePixels(form_, box, banner) == 0; },
+                std::chrono::seconds(5)));
   SendKey(VK_TAB, Modifier::kShift);
   ASSERT_TRUE(WaitUntil([&] { return launcher_->Focus() == box; }));
-  EXPECT_TRUE(WaitUntil([&] { return MarkedEdgePixels(form_, box, banner) > 100; },
-                        std::chrono::seconds(5)));
+  EXPECT_TRUE(
+      WaitUntil([&] { return MarkedEdgePixels(form_, box, banner) > 100; },
+                std::chrono::seconds(5)));
 }
 
 }  // namespace

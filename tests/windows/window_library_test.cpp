@@ -35,12 +35,14 @@ class PlantedLibraryTest : public LauncherTest {
     saved_overrides_ = Wide(Environment("WINEDLLOVERRIDES"));
     std::wstring stems;
     for (const std::wstring& name : names) {
-      fs::copy_file(PathFromEnvironment("ASHVEIL_PLANTED_LIBRARY"), game.root() / name);
+      fs::copy_file(PathFromEnvironment("ASHVEIL_PLANTED_LIBRARY"),
+                    game.root() / name);
       if (!stems.empty()) stems += L",";
       stems += name.substr(0, name.rfind(L'.'));
     }
     const std::wstring overrides =
-        (saved_overrides_.empty() ? L"" : saved_overrides_ + L";") + stems + L"=n,b";
+        (saved_overrides_.empty() ? L"" : saved_overrides_ + L";") + stems +
+        L"=n,b";
     SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides.c_str());
   }
 
@@ -51,8 +53,10 @@ class PlantedLibraryTest : public LauncherTest {
 // shell32.dll, and the shell loads its helpers, shlwapi.dll and
 // shcore.dll, by name on the way. Each comes from the system folder, and
 // no planted copy runs.
-TEST_F(PlantedLibraryTest, ALinkClickTakesNoneOfTheShellsLibrariesFromTheGameFolder) {
-  const std::vector<std::wstring> names = {L"shell32.dll", L"shcore.dll", L"shlwapi.dll"};
+TEST_F(PlantedLibraryTest,
+       ALinkClickTakesNoneOfTheShellsLibrariesFromTheGameFolder) {
+  const std::vector<std::wstring> names = {L"shell32.dll", L"shcore.dll",
+                                           L"shlwapi.dll"};
   GameFolder& game = MakeGame(GameSetup{});
   Plant(game, names);
   ASSERT_NE(Start(game), nullptr);
@@ -63,10 +67,12 @@ TEST_F(PlantedLibraryTest, ALinkClickTakesNoneOfTheShellsLibrariesFromTheGameFol
   GetWindowThreadProcessId(form_, &launcher);
   for (const std::wstring& name : names) {
     SCOPED_TRACE(Utf8(name));
-    EXPECT_FALSE(fs::exists(game.root() / (name + L".loaded"))) << "the planted copy ran";
+    EXPECT_FALSE(fs::exists(game.root() / (name + L".loaded")))
+        << "the planted copy ran";
     const std::wstring loaded = LoadedModulePath(launcher, name);
     ASSERT_FALSE(loaded.empty()) << "not loaded at all";
-    EXPECT_EQ(Lower(fs::path(loaded).parent_path().wstring()), Lower(SystemFolder().wstring()));
+    EXPECT_EQ(Lower(fs::path(loaded).parent_path().wstring()),
+              Lower(SystemFolder().wstring()));
   }
   EXPECT_TRUE(launcher_->Running());
 }

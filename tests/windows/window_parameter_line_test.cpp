@@ -9,15 +9,16 @@
 
 #include "app/actions.h"
 #include "app/form.h"
-#include "tests/windows/window_test_support.h"
 #include "tests/named_cases.h"
+#include "tests/windows/window_test_support.h"
 
 namespace ashveil {
 namespace {
 
 using namespace testing_support;
 
-// --- Line breaks, NULs and length in the parameter line -----------------------
+// --- Line breaks, NULs and length in the parameter line
+// -----------------------
 
 enum class Entry { kPasted, kTyped };
 
@@ -83,7 +84,8 @@ void SetLine(HWND line, const std::wstring& text) {
                       10000, &ignored);
 }
 
-TEST_F(LauncherTest, ALineTooLongForWindowsIsKeptWholeAndRefusedWithBothNumbers) {
+TEST_F(LauncherTest,
+       ALineTooLongForWindowsIsKeptWholeAndRefusedWithBothNumbers) {
   GameFolder& game = MakeGame(GameSetup{});
   ASSERT_NE(Start(game), nullptr);
   const std::wstring line = LongLine(40000);
@@ -103,10 +105,12 @@ TEST_F(LauncherTest, ALineTooLongForWindowsIsKeptWholeAndRefusedWithBothNumbers)
   ClickWithMouse(control(ControlId::kCommand1));
   HWND box = launcher_->WaitForMessageBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(Utf8(WindowText(GetDlgItem(box, 0xFFFF))),
-            "Could not start the game engine \"" + Utf8(game.tool(kGameEngine).wstring()) +
-                "\": the command line is 40,018 characters long, and Windows takes at "
-                "most 32,766.\n\nShorten the parameter line by 7,252 characters.");
+  EXPECT_EQ(
+      Utf8(WindowText(GetDlgItem(box, 0xFFFF))),
+      "Could not start the game engine \"" +
+          Utf8(game.tool(kGameEngine).wstring()) +
+          "\": the command line is 40,018 characters long, and Windows takes at "
+          "most 32,766.\n\nShorten the parameter line by 7,252 characters.");
   SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   EXPECT_EQ(launcher_->WaitForExit(), 1);
   EXPECT_FALSE(RecordExists());

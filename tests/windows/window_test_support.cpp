@@ -30,13 +30,15 @@ namespace {
 // launcher (whose manifest asks for it) lays itself out in them; a program
 // unaware of the density would see both scaled.
 const bool kSeesRealPixels =
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) !=
+    FALSE;
 
 }  // namespace
 
 using Clock = std::chrono::steady_clock;
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds deadline) {
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::seconds deadline) {
   const auto end = Clock::now() + deadline;
   while (!done()) {
     if (Clock::now() >= end) return false;
@@ -62,8 +64,8 @@ std::wstring WindowText(HWND window) {
 
 std::wstring ClassName(HWND window) {
   wchar_t name[256];
-  return std::wstring(name, static_cast<std::size_t>(
-                                GetClassNameW(window, name, 256)));
+  return std::wstring(
+      name, static_cast<std::size_t>(GetClassNameW(window, name, 256)));
 }
 
 RECT RectInParent(HWND control) {
@@ -145,7 +147,8 @@ void ClickWithMouse(HWND control, int clicks) {
   });
   std::vector<INPUT> inputs;
   for (int i = 0; i < clicks; ++i) {
-    for (const DWORD flags : {DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
+    for (const DWORD flags :
+         {DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
       INPUT button = {};
       button.type = INPUT_MOUSE;
       button.mi.dwFlags = flags;
@@ -158,8 +161,8 @@ void ClickWithMouse(HWND control, int clicks) {
 HWND ToolTipWindow(HWND form) {
   DWORD pid = 0;
   GetWindowThreadProcessId(form, &pid);
-  for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
-       w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+       w != nullptr; w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
     DWORD owner = 0;
     GetWindowThreadProcessId(w, &owner);
     if (owner == pid) return w;
@@ -180,15 +183,17 @@ std::wstring ToolTipText(HWND tips, HWND owner, UINT_PTR tool_id) {
   remote.Write(0, &tool, sizeof tool);
   remote.Write(sizeof tool, &nothing, sizeof nothing);
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(tips, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote.at()),
-                      SMTO_ABORTIFHUNG, 10000, &ignored);
+  SendMessageTimeoutW(tips, TTM_GETTEXTW, kChars,
+                      reinterpret_cast<LPARAM>(remote.at()), SMTO_ABORTIFHUNG,
+                      10000, &ignored);
   wchar_t buffer[kChars] = {};
   remote.Read(sizeof tool, buffer, sizeof buffer);
   buffer[kChars - 1] = L'\0';
   return buffer;
 }
 
-HWND HoverUntilToolTipShows(HWND form, HWND control, std::chrono::seconds deadline) {
+HWND HoverUntilToolTipShows(HWND form, HWND control,
+                            std::chrono::seconds deadline) {
   RECT rect;
   GetWindowRect(control, &rect);
   const int x = (rect.left + rect.right) / 2;
@@ -214,15 +219,16 @@ HWND HoverUntilToolTipShows(HWND form, HWND control, std::chrono::seconds deadli
 
 void ClickThroughX(int x, int y) {
   const fs::path xdotool = PathFromEnvironment("ASHVEIL_XDOTOOL");
-  std::wstring line = L"\"" + xdotool.wstring() + L"\" mousemove " + std::to_wstring(x) +
-                      L" " + std::to_wstring(y) + L" click 1";
+  std::wstring line = L"\"" + xdotool.wstring() + L"\" mousemove " +
+                      std::to_wstring(x) + L" " + std::to_wstring(y) +
+                      L" click 1";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   // Wine runs a Linux program as it is; the handle it gives back cannot be
   // waited for, so the pointer's arrival shows that the program runs.
-  ASSERT_TRUE(CreateProcessW(xdotool.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
-                             nullptr, nullptr, &startup, &process))
+  ASSERT_TRUE(CreateProcessW(xdotool.c_str(), line.data(), nullptr, nullptr,
+                             FALSE, 0, nullptr, nullptr, &startup, &process))
       << SystemText(GetLastError());
   if (process.hThread != nullptr) CloseHandle(process.hThread);
   if (process.hProcess != nullptr) CloseHandle(process.hProcess);
@@ -251,7 +257,8 @@ GameFolder::GameFolder(const GameSetup& setup)
   Fill(setup);
 }
 
-GameFolder::GameFolder(const GameSetup& setup, const fs::path& root) : root_(root) {
+GameFolder::GameFolder(const GameSetup& setup, const fs::path& root)
+    : root_(root) {
   Fill(setup);
 }
 
@@ -296,7 +303,8 @@ RunningLauncher::RunningLauncher(const fs::path& exe,
   EXPECT_TRUE(CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr,
                              FALSE, 0, nullptr, working_directory.c_str(),
                              &startup, &process_))
-      << "could not start " << exe.string() << ": " << SystemText(GetLastError());
+      << "could not start " << exe.string() << ": "
+      << SystemText(GetLastError());
 }
 
 RunningLauncher::~RunningLauncher() {
@@ -376,18 +384,20 @@ long RunningLauncher::WaitForExit() {
 
 HWND ControlWindow(HWND form, ControlId id) {
   const Control& control = GetControl(id);
-  const HWND parent =
-      control.parent ? GetDlgItem(form, ControlWindowId(*control.parent)) : form;
+  const HWND parent = control.parent
+                          ? GetDlgItem(form, ControlWindowId(*control.parent))
+                          : form;
   return GetDlgItem(parent, ControlWindowId(id));
 }
 
 RemoteMemory::RemoteMemory(HWND window, std::size_t size) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  process_ = OpenProcess(
+      PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
   if (process_ == nullptr) return;
-  address_ = static_cast<char*>(
-      VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  address_ = static_cast<char*>(VirtualAllocEx(
+      process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
 }
 
 RemoteMemory::~RemoteMemory() {
@@ -395,12 +405,16 @@ RemoteMemory::~RemoteMemory() {
   if (process_ != nullptr) CloseHandle(process_);
 }
 
-void RemoteMemory::Write(std::size_t offset, const void* data, std::size_t size) {
-  EXPECT_TRUE(WriteProcessMemory(process_, address_ + offset, data, size, nullptr));
+void RemoteMemory::Write(std::size_t offset, const void* data,
+                         std::size_t size) {
+  EXPECT_TRUE(
+      WriteProcessMemory(process_, address_ + offset, data, size, nullptr));
 }
 
-void RemoteMemory::Read(std::size_t offset, void* data, std::size_t size) const {
-  EXPECT_TRUE(ReadProcessMemory(process_, address_ + offset, data, size, nullptr));
+void RemoteMemory::Read(std::size_t offset, void* data,
+                        std::size_t size) const {
+  EXPECT_TRUE(
+      ReadProcessMemory(process_, address_ + offset, data, size, nullptr));
 }
 
 Picture::Picture(const fs::path& path) {
@@ -412,10 +426,12 @@ Picture::Picture(const fs::path& path) {
   IWICFormatConverter* converter = nullptr;
   UINT width = 0;
   UINT height = 0;
-  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                 IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
-      SUCCEEDED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
-                                                   WICDecodeMetadataCacheOnDemand, &decoder)) &&
+  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr,
+                                 CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                 reinterpret_cast<void**>(&factory))) &&
+      SUCCEEDED(factory->CreateDecoderFromFilename(
+          path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+          &decoder)) &&
       SUCCEEDED(decoder->GetFrame(0, &frame)) &&
       SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
       SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR,
@@ -423,15 +439,16 @@ Picture::Picture(const fs::path& path) {
                                       WICBitmapPaletteTypeCustom)) &&
       SUCCEEDED(converter->GetSize(&width, &height))) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    if (SUCCEEDED(converter->CopyPixels(nullptr, width * 4,
-                                        static_cast<UINT>(pixels.size() * 4),
-                                        reinterpret_cast<BYTE*>(pixels.data())))) {
+    if (SUCCEEDED(converter->CopyPixels(
+            nullptr, width * 4, static_cast<UINT>(pixels.size() * 4),
+            reinterpret_cast<BYTE*>(pixels.data())))) {
       width_ = static_cast<int>(width);
       height_ = static_cast<int>(height);
       pixels_ = std::move(pixels);
     }
   }
-  for (IUnknown* object : std::initializer_list<IUnknown*>{converter, frame, decoder, factory}) {
+  for (IUnknown* object :
+       std::initializer_list<IUnknown*>{converter, frame, decoder, factory}) {
     if (object != nullptr) object->Release();
   }
 }
@@ -446,10 +463,14 @@ int ScreenDpi() { return static_cast<int>(GetDpiForSystem()); }
 Picture BannerFor(int dpi) {
   const fs::path assets = PathFromEnvironment("ASHVEIL_ASSETS_DIR");
   switch (dpi) {
-    case 96: return Picture(assets / "banner.bmp");
-    case 144: return Picture(assets / "banner-150.png");
-    case 192: return Picture(assets / "banner-200.png");
-    default: return Picture(fs::path());
+    case 96:
+      return Picture(assets / "banner.bmp");
+    case 144:
+      return Picture(assets / "banner-150.png");
+    case 192:
+      return Picture(assets / "banner-200.png");
+    default:
+      return Picture(fs::path());
   }
 }
 
@@ -461,7 +482,8 @@ ScreenShot::ScreenShot(HWND window) {
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info = ashveil::TopDownInfo(width, height);
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap =
+      CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ previous = SelectObject(memory, bitmap);
   BitBlt(memory, 0, 0, width, height, screen, rect_.left, rect_.top, SRCCOPY);
   GdiFlush();
@@ -497,9 +519,11 @@ void LauncherTest::TearDown() {
   SetEnvironmentVariableW(L"ASHVEIL_STAND_IN_HOLD_EVENT", nullptr);
 }
 
-HWND LauncherTest::Start(const GameFolder& game, const fs::path& working_directory) {
+HWND LauncherTest::Start(const GameFolder& game,
+                         const fs::path& working_directory) {
   launcher_ = std::make_unique<RunningLauncher>(
-      game.launcher(), working_directory.empty() ? game.root() : working_directory);
+      game.launcher(),
+      working_directory.empty() ? game.root() : working_directory);
   form_ = launcher_->WaitForForm();
   return form_;
 }

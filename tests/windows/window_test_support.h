@@ -65,7 +65,8 @@ HWND ToolTipWindow(HWND form);
 // player reaching for the button below it might) until the launcher's
 // tooltip is on the screen, for `deadline` at most; the tooltip, or null
 // when none came up.
-HWND HoverUntilToolTipShows(HWND form, HWND control, std::chrono::seconds deadline);
+HWND HoverUntilToolTipShows(HWND form, HWND control,
+                            std::chrono::seconds deadline);
 // Moves the pointer to `x`, `y` on the screen and clicks there through the
 // X server (xdotool, a program of the Linux side, named by ASHVEIL_XDOTOOL),
 // as a player's mouse does; returns once the pointer is there.
@@ -118,7 +119,8 @@ class RunningLauncher {
 
   // The launcher's visible top-level window titled `title` and of class
   // `class_name` (any class when empty), once it is there.
-  HWND WaitForTopLevel(const std::wstring& title, const std::wstring& class_name);
+  HWND WaitForTopLevel(const std::wstring& title,
+                       const std::wstring& class_name);
   // The window, shown and active, so that input reaches it.
   HWND WaitForForm();
   HWND WaitForMessageBox();
@@ -222,7 +224,8 @@ class LauncherTest : public testing::Test {
   // holds a running program cannot be removed.
   template <typename... Arguments>
   testing_support::GameFolder& MakeGame(const Arguments&... arguments) {
-    games_.push_back(std::make_unique<testing_support::GameFolder>(arguments...));
+    games_.push_back(
+        std::make_unique<testing_support::GameFolder>(arguments...));
     return *games_.back();
   }
 

@@ -20,7 +20,9 @@ fs::path BrowserRecordFolder() {
 }
 
 // `path` in the form that the file functions take beyond MAX_PATH.
-std::wstring Unlimited(const fs::path& path) { return L"\\\\?\\" + path.wstring(); }
+std::wstring Unlimited(const fs::path& path) {
+  return L"\\\\?\\" + path.wstring();
+}
 
 // Removes the folder `unlimited` (a path in that form) and all it holds,
 // as far as it can. std::filesystem's remove_all stops at a folder deeper
@@ -62,7 +64,8 @@ fs::path SystemFolder() {
 }
 
 std::wstring LoadedModulePath(DWORD process_id, const std::wstring& name) {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_id);
+  const HANDLE snapshot =
+      CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_id);
   if (snapshot == INVALID_HANDLE_VALUE) return {};
   std::wstring path;
   MODULEENTRY32W module = {};
@@ -91,8 +94,8 @@ std::string Utf8(const std::wstring& wide) {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                       static_cast<int>(utf8.size()), nullptr, 0);
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
                       wide.data(), size);
@@ -134,10 +137,12 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() { RemoveTree(Unlimited(path_)); }
 
 HeldOpenFile::HeldOpenFile(const fs::path& path)
-    : file_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, /*dwShareMode=*/0, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
-  EXPECT_NE(file_, INVALID_HANDLE_VALUE) << "could not hold " << Utf8(path.wstring()) << ": "
-                                         << SystemText(GetLastError());
+    : file_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                        /*dwShareMode=*/0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr)) {
+  EXPECT_NE(file_, INVALID_HANDLE_VALUE)
+      << "could not hold " << Utf8(path.wstring()) << ": "
+      << SystemText(GetLastError());
 }
 
 HeldOpenFile::~HeldOpenFile() {
@@ -155,8 +160,8 @@ fs::path MakeFolderOfLength(const fs::path& root, std::size_t length) {
     const std::size_t name = left <= 101 ? left - 1 : (left == 102 ? 99 : 100);
     folder += L"\\" + std::wstring(name, L'd');
     EXPECT_TRUE(CreateDirectoryW(Unlimited(folder).c_str(), nullptr))
-        << "could not make a folder of " << folder.size() << " characters: "
-        << SystemText(GetLastError());
+        << "could not make a folder of " << folder.size()
+        << " characters: " << SystemText(GetLastError());
   }
   EXPECT_EQ(folder.size(), length);
   return fs::path(folder);
@@ -165,7 +170,8 @@ fs::path MakeFolderOfLength(const fs::path& root, std::size_t length) {
 void CopyToLongPath(const fs::path& from, const fs::path& to) {
   CreateDirectoryW(Unlimited(to.parent_path()).c_str(), nullptr);
   EXPECT_TRUE(CopyFileW(from.c_str(), Unlimited(to).c_str(), TRUE))
-      << "could not copy to " << Utf8(to.wstring()) << ": " << SystemText(GetLastError());
+      << "could not copy to " << Utf8(to.wstring()) << ": "
+      << SystemText(GetLastError());
 }
 
 Record WaitForRecord(const fs::path& path, std::chrono::seconds deadline) {
@@ -198,9 +204,9 @@ std::vector<std::string> Arguments(const Record& record,
 
 std::string SystemText(DWORD error) {
   wchar_t buffer[1024];
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      error, 0, buffer, 1024, nullptr);
+  DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, buffer, 1024, nullptr);
   while (length > 0 &&
          (buffer[length - 1] == L'\n' || buffer[length - 1] == L'\r')) {
     --length;
@@ -213,7 +219,8 @@ std::vector<std::string> BrowserRequests() {
   // nanoseconds, so the names sort oldest first.
   std::vector<std::pair<std::wstring, std::string>> found;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(BrowserRecordFolder(), error)) {
+  for (const auto& entry :
+       fs::directory_iterator(BrowserRecordFolder(), error)) {
     const std::wstring name = entry.path().filename().wstring();
     if (name.rfind(L"open.", 0) != 0) continue;
     std::ifstream in(entry.path(), std::ios::binary);

@@ -86,7 +86,8 @@ std::vector<std::string> BrowserRequests();
 void ClearBrowserRequests();
 // Waits until `count` requests have arrived; returns them.
 std::vector<std::string> WaitForBrowserRequests(
-    std::size_t count, std::chrono::seconds deadline = std::chrono::seconds(30));
+    std::size_t count,
+    std::chrono::seconds deadline = std::chrono::seconds(30));
 
 // `text` in lower case, for comparing file names as Windows does.
 std::wstring Lower(std::wstring text);

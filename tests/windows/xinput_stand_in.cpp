@@ -17,7 +17,8 @@ Shared* shared = nullptr;
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
-  HANDLE mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kSharedMemoryName);
+  HANDLE mapping =
+      OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kSharedMemoryName);
   if (mapping == nullptr) return TRUE;
   shared = static_cast<Shared*>(
       MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Shared)));

@@ -16,7 +16,7 @@ inline constexpr int kMaxLoads = 8;
 struct Shared {
   // Written by the test: whether a controller is in slot 0, and its state.
   volatile LONG connected;
-  volatile LONG buttons;     // XINPUT_GAMEPAD_* bits.
+  volatile LONG buttons;  // XINPUT_GAMEPAD_* bits.
   volatile LONG thumb_lx;
   volatile LONG thumb_ly;
   // Written by the stand-in.

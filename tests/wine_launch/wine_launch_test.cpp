@@ -74,8 +74,7 @@ class WineLaunchTest : public ::testing::TestWithParam<SplitCase> {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = new std::string(fs::canonical(pattern).string());
     fs::create_directories(*root_ + "/game/distr");
-    fs::copy_file(ASHVEIL_WINDOWS_STAND_IN,
-                  *root_ + "/game/distr/eduke32.exe");
+    fs::copy_file(ASHVEIL_WINDOWS_STAND_IN, *root_ + "/game/distr/eduke32.exe");
   }
 
   static void TearDownTestSuite() {
@@ -98,9 +97,9 @@ TEST_P(WineLaunchTest, ToolsCRuntimeGetsTheSplitArguments) {
   const std::string record_path = *root_ + "/" + c.name + ".txt";
   // The launcher hands its own environment on, so the stand-in finds the
   // record's name there.
-  ASSERT_EQ(setenv("ASHVEIL_STAND_IN_RECORD", WindowsPath(record_path).c_str(),
-                   1),
-            0);
+  ASSERT_EQ(
+      setenv("ASHVEIL_STAND_IN_RECORD", WindowsPath(record_path).c_str(), 1),
+      0);
 
   ToolCommand start;
   start.program = game + "/distr/eduke32.exe";
@@ -122,14 +121,13 @@ TEST_P(WineLaunchTest, ToolsCRuntimeGetsTheSplitArguments) {
   EXPECT_EQ(argv.front(), WindowsPath(game + "/distr/eduke32.exe"));
   const std::vector<std::string> arguments(argv.begin() + 1, argv.end());
   EXPECT_EQ(arguments, c.arguments)
-      << "the line was: " << c.line << "\nWine's command line: "
-      << record->Get("command_line");
+      << "the line was: " << c.line
+      << "\nWine's command line: " << record->Get("command_line");
   EXPECT_EQ(record->Get("cwd"), WindowsPath(game));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, WineLaunchTest, ::testing::ValuesIn(SplitCases()),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Lines, WineLaunchTest,
+                         ::testing::ValuesIn(SplitCases()), ByName());
 
 }  // namespace
 }  // namespace ashveil

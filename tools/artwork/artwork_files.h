@@ -17,10 +17,10 @@
 namespace ashveil::artwork {
 
 enum class Content {
-  kBanner,        // The banner as a 24-bit BMP, 380 by 100 pixels.
-  kBannerRender,  // The banner drawn at `size` percent, as an RGB PNG.
-  kIconFile,  // The window icon as an ICO file: its six images, in order.
-  kEmblem,    // The emblem as an RGBA PNG, `size` pixels square.
+  kBanner,          // The banner as a 24-bit BMP, 380 by 100 pixels.
+  kBannerRender,    // The banner drawn at `size` percent, as an RGB PNG.
+  kIconFile,        // The window icon as an ICO file: its six images, in order.
+  kEmblem,          // The emblem as an RGBA PNG, `size` pixels square.
   kResourceScript,  // artwork.rc, from the rows below.
   kRenderList,      // banner_renders.h, from the banner's rows below.
 };

@@ -18,7 +18,9 @@ constexpr int kBannerHeight = 100;
 constexpr int kCreditLeft = 258;
 constexpr int kCreditBottom = 32;
 
-bool InCreditCorner(double x, double y) { return x >= kCreditLeft && y < kCreditBottom; }
+bool InCreditCorner(double x, double y) {
+  return x >= kCreditLeft && y < kCreditBottom;
+}
 
 // Where the volcano's crater glows; the sky's light comes from here.
 constexpr Point kCrater = {58.0, 41.0};
@@ -54,8 +56,9 @@ std::vector<double> Jagged(Random& random, double amplitude, double roughness) {
     const double position = static_cast<double>(x) * kSpan / kBannerWidth;
     const int index = std::min(kSpan - 1, static_cast<int>(position));
     const double t = position - index;
-    offsets[static_cast<std::size_t>(x)] = Lerp(points[static_cast<std::size_t>(index)],
-                                                points[static_cast<std::size_t>(index + 1)], t);
+    offsets[static_cast<std::size_t>(x)] =
+        Lerp(points[static_cast<std::size_t>(index)],
+             points[static_cast<std::size_t>(index + 1)], t);
   }
   return offsets;
 }
@@ -72,7 +75,9 @@ std::vector<double> RangeOutline(double base, const std::vector<Peak>& peaks) {
   std::vector<double> outline(kBannerWidth + 1, base);
   for (std::size_t x = 0; x < outline.size(); ++x) {
     for (const Peak& peak : peaks) {
-      const double tent = peak.top + std::fabs(static_cast<double>(x) - peak.centre) * peak.slope;
+      const double tent =
+          peak.top +
+          std::fabs(static_cast<double>(x) - peak.centre) * peak.slope;
       outline[x] = std::min(outline[x], tent);
     }
   }
@@ -81,8 +86,9 @@ std::vector<double> RangeOutline(double base, const std::vector<Peak>& peaks) {
 
 // Adds a cluster of steep spires between two x positions, so a range reads
 // as broken crags rather than as smooth hills.
-void AddSpires(Random& random, std::vector<Peak>& peaks, int count, double from_x, double to_x,
-               double highest_top, double lowest_top) {
+void AddSpires(Random& random, std::vector<Peak>& peaks, int count,
+               double from_x, double to_x, double highest_top,
+               double lowest_top) {
   for (int i = 0; i < count; ++i) {
     const double centre = random.Range(from_x, to_x);
     const double top = random.Range(highest_top, lowest_top);
@@ -93,7 +99,8 @@ void AddSpires(Random& random, std::vector<Peak>& peaks, int count, double from_
 
 // Roughens an outline; where calm is high (up to 1) the roughening is
 // damped, which keeps the volcano's cone smooth near its crater.
-std::vector<double> Roughen(const std::vector<double>& outline, const std::vector<double>& jagged,
+std::vector<double> Roughen(const std::vector<double>& outline,
+                            const std::vector<double>& jagged,
                             const std::vector<double>& calm) {
   std::vector<double> ridge(outline.size());
   for (std::size_t x = 0; x < outline.size(); ++x) {
@@ -103,15 +110,17 @@ std::vector<double> Roughen(const std::vector<double>& outline, const std::vecto
 }
 
 double RidgeAt(const std::vector<double>& ridge, double x) {
-  const double clamped = std::min(static_cast<double>(kBannerWidth), std::max(0.0, x));
+  const double clamped =
+      std::min(static_cast<double>(kBannerWidth), std::max(0.0, x));
   const auto index = std::min(kBannerWidth - 1, static_cast<int>(clamped));
-  return Lerp(ridge[static_cast<std::size_t>(index)], ridge[static_cast<std::size_t>(index + 1)],
-              clamped - index);
+  return Lerp(ridge[static_cast<std::size_t>(index)],
+              ridge[static_cast<std::size_t>(index + 1)], clamped - index);
 }
 
 // How much of pixel (x, y) of a render at `scale` lies below the ridge,
 // from four sample columns.
-double RidgeCoverage(const std::vector<double>& ridge, const Scale& scale, int x, int y) {
+double RidgeCoverage(const std::vector<double>& ridge, const Scale& scale,
+                     int x, int y) {
   double sum = 0.0;
   for (int sub = 0; sub < 4; ++sub) {
     const double top = RidgeAt(ridge, (x + (sub + 0.5) / 4.0) / scale.factor);
@@ -122,20 +131,23 @@ double RidgeCoverage(const std::vector<double>& ridge, const Scale& scale, int x
 
 struct MountainLayer {
   std::vector<double> ridge;
-  Colour rock;        // colour just under the ridge
-  Colour foot;        // colour where the layer sinks into the mist
-  double foot_depth;  // pixels below the ridge at which the foot colour is reached
-  double rim_light;   // how much crater light catches the ridge's edge
+  Colour rock;  // colour just under the ridge
+  Colour foot;  // colour where the layer sinks into the mist
+  double
+      foot_depth;  // pixels below the ridge at which the foot colour is reached
+  double rim_light;  // how much crater light catches the ridge's edge
 };
 
-void DrawMountains(Canvas& canvas, const Scale& scale, const MountainLayer& layer) {
+void DrawMountains(Canvas& canvas, const Scale& scale,
+                   const MountainLayer& layer) {
   for (int y = 0; y < canvas.height; ++y) {
     for (int x = 0; x < canvas.width; ++x) {
       const double coverage = RidgeCoverage(layer.ridge, scale, x, y);
       if (coverage <= 0.0) continue;
       const double ridge_y = RidgeAt(layer.ridge, scale.Centre(x));
       const double depth = scale.Centre(y) - ridge_y;
-      Colour rock = Mix(layer.rock, layer.foot, SmoothStep(0.0, layer.foot_depth, depth));
+      Colour rock =
+          Mix(layer.rock, layer.foot, SmoothStep(0.0, layer.foot_depth, depth));
       // The crater light catches the top edge of each ridge.
       const double rim = layer.rim_light * (1.0 - SmoothStep(0.0, 2.2, depth)) *
                          (0.25 + 2.0 * CraterLight(scale.Centre(x), ridge_y));
@@ -147,17 +159,20 @@ void DrawMountains(Canvas& canvas, const Scale& scale, const MountainLayer& laye
 
 // A band of mist that drifts across the valleys; it is the veil of the
 // game's name.
-void DrawMist(Canvas& canvas, const Scale& scale, double centre_y, double thickness,
-              double strength, Colour tint, std::uint32_t salt) {
+void DrawMist(Canvas& canvas, const Scale& scale, double centre_y,
+              double thickness, double strength, Colour tint,
+              std::uint32_t salt) {
   for (int py = 0; py < canvas.height; ++py) {
     const double y = scale.Index(py);
     for (int px = 0; px < canvas.width; ++px) {
       const double x = scale.Index(px);
-      const double band = SoftFalloff((y - centre_y) * (y - centre_y), thickness);
+      const double band =
+          SoftFalloff((y - centre_y) * (y - centre_y), thickness);
       const double wisps = FractalNoise(x / 46.0, y / 7.0, salt, 4);
       const double density = band * SmoothStep(0.3, 0.8, wisps) * strength;
-      const Colour mist = Mix(tint, Rgb(214, 140, 108),
-                              Clamp01(1.6 * CraterLight(scale.Centre(px), scale.Centre(py))));
+      const Colour mist =
+          Mix(tint, Rgb(214, 140, 108),
+              Clamp01(1.6 * CraterLight(scale.Centre(px), scale.Centre(py))));
       canvas.At(px, py) = Mix(canvas.At(px, py), mist, Clamp01(density));
     }
   }
@@ -165,8 +180,9 @@ void DrawMist(Canvas& canvas, const Scale& scale, double centre_y, double thickn
 
 void DrawSky(Canvas& canvas, const Scale& scale) {
   const std::vector<ColourStop> sky = {
-      {0.0, Rgb(8, 6, 13)},      {28.0, Rgb(20, 12, 25)},   {52.0, Rgb(52, 22, 32)},
-      {70.0, Rgb(118, 46, 32)},  {84.0, Rgb(168, 74, 38)},  {100.0, Rgb(190, 96, 48)},
+      {0.0, Rgb(8, 6, 13)},     {28.0, Rgb(20, 12, 25)},
+      {52.0, Rgb(52, 22, 32)},  {70.0, Rgb(118, 46, 32)},
+      {84.0, Rgb(168, 74, 38)}, {100.0, Rgb(190, 96, 48)},
   };
   for (int py = 0; py < canvas.height; ++py) {
     const double y = scale.Index(py);
@@ -175,11 +191,13 @@ void DrawSky(Canvas& canvas, const Scale& scale) {
       Colour colour = Ramp(sky, scale.Centre(py));
       // Banks of ash cloud darken the upper sky in long streaks.
       const double cloud = FractalNoise(x / 70.0, y / 9.0, 11u, 5);
-      const double banks = SmoothStep(0.45, 0.75, cloud) * (1.0 - SmoothStep(40.0, 70.0, y));
+      const double banks =
+          SmoothStep(0.45, 0.75, cloud) * (1.0 - SmoothStep(40.0, 70.0, y));
       colour = colour * (1.0 - 0.45 * banks);
       // The crater lights the sky around it.
-      colour = colour +
-               Rgb(230, 92, 36) * (0.75 * CraterLight(scale.Centre(px), scale.Centre(py)));
+      colour =
+          colour + Rgb(230, 92, 36) *
+                       (0.75 * CraterLight(scale.Centre(px), scale.Centre(py)));
       canvas.At(px, py) = colour;
     }
   }
@@ -199,11 +217,15 @@ void DrawPlume(Canvas& canvas, const Scale& scale) {
       const double x = scale.Index(px);
       const double across = (scale.Centre(px) - centre_x) / half_width;
       const double billows = FractalNoise(x / 11.0, y / 8.0, 23u, 4);
-      const double body = 1.0 - SmoothStep(0.35, 1.15, std::fabs(across) + 0.5 * (billows - 0.5));
-      const double density = body * SmoothStep(-2.0, 3.0, rise) * (0.6 + 0.4 * billows);
+      const double body =
+          1.0 -
+          SmoothStep(0.35, 1.15, std::fabs(across) + 0.5 * (billows - 0.5));
+      const double density =
+          body * SmoothStep(-2.0, 3.0, rise) * (0.6 + 0.4 * billows);
       // Close to the crater the plume's underside glows from the fire below.
       const double underglow = SoftFalloff(height * height, 12.0);
-      const Colour ash = Mix(Rgb(16, 11, 15), Rgb(62, 44, 48), SmoothStep(0.3, 0.8, billows));
+      const Colour ash =
+          Mix(Rgb(16, 11, 15), Rgb(62, 44, 48), SmoothStep(0.3, 0.8, billows));
       const Colour smoke = Mix(ash, Rgb(170, 70, 36), underglow);
       canvas.At(px, py) = Mix(canvas.At(px, py), smoke, Clamp01(density));
     }
@@ -211,8 +233,9 @@ void DrawPlume(Canvas& canvas, const Scale& scale) {
 }
 
 // Glowing lava in the crater and a few streams running down the cone.
-void DrawLava(Canvas& canvas, const Scale& scale, const std::vector<double>& far_ridge,
-              double cone_slope, Random& random) {
+void DrawLava(Canvas& canvas, const Scale& scale,
+              const std::vector<double>& far_ridge, double cone_slope,
+              Random& random) {
   Mask lava(canvas.width, canvas.height);
   // The crater's floor glows in the banner's columns 50 to 66, two units
   // deep below the rim.
@@ -235,7 +258,8 @@ void DrawLava(Canvas& canvas, const Scale& scale, const std::vector<double>& far
     const double start_y = RidgeAt(far_ridge, start_x) + 0.8;
     for (double y = start_y; y < start_y + length; y += 0.25) {
       const double down = y - start_y;
-      const double wind = 2.4 * (ValueNoise(down / 3.5, stream * 7.0, 41u) - 0.5);
+      const double wind =
+          2.4 * (ValueNoise(down / 3.5, stream * 7.0, 41u) - 0.5);
       const double x = start_x + side * speed * down / cone_slope + wind;
       const double fade = 1.0 - down / length;
       // The unit square at (x, y), in the render's pixels.
@@ -259,8 +283,8 @@ void DrawLava(Canvas& canvas, const Scale& scale, const std::vector<double>& far
 }
 
 // Adds a soft round light or speck centred on (cx, cy).
-void DrawSpark(Canvas& canvas, const Scale& scale, double cx, double cy, double radius,
-               Colour colour, double brightness, bool additive) {
+void DrawSpark(Canvas& canvas, const Scale& scale, double cx, double cy,
+               double radius, Colour colour, double brightness, bool additive) {
   const int reach = static_cast<int>(radius * 3.0) + 2;
   const int pixel_reach = static_cast<int>(std::ceil(reach * scale.factor));
   const int centre_x = static_cast<int>(cx * scale.factor);
@@ -271,13 +295,16 @@ void DrawSpark(Canvas& canvas, const Scale& scale, double cx, double cy, double 
       const double dx = scale.Centre(x) - cx;
       const double dy = scale.Centre(y) - cy;
       const double d2 = dx * dx + dy * dy;
-      const double core = 1.0 - SmoothStep(radius * 0.4, radius * 1.2, std::sqrt(d2));
+      const double core =
+          1.0 - SmoothStep(radius * 0.4, radius * 1.2, std::sqrt(d2));
       if (additive) {
         const double halo = 0.3 * SoftFalloff(d2, radius * 2.2) *
                             (1.0 - SmoothStep(0.0, reach, std::sqrt(d2)));
-        canvas.At(x, y) = canvas.At(x, y) + colour * (brightness * (core + halo));
+        canvas.At(x, y) =
+            canvas.At(x, y) + colour * (brightness * (core + halo));
       } else {
-        canvas.At(x, y) = Mix(canvas.At(x, y), colour, Clamp01(brightness * core));
+        canvas.At(x, y) =
+            Mix(canvas.At(x, y), colour, Clamp01(brightness * core));
       }
     }
   }
@@ -294,8 +321,8 @@ void DrawEmbersAndAsh(Canvas& canvas, const Scale& scale, Random& random) {
     const double grey = random.Range(0.0, 1.0);
     const double opacity = random.Range(0.2, 0.6);
     if (InCreditCorner(x, y)) continue;
-    DrawSpark(canvas, scale, x, y, radius, Mix(Rgb(92, 80, 84), Rgb(170, 158, 156), grey),
-              opacity, false);
+    DrawSpark(canvas, scale, x, y, radius,
+              Mix(Rgb(92, 80, 84), Rgb(170, 158, 156), grey), opacity, false);
   }
   for (int i = 0; i < 75; ++i) {
     const double x = random.Range(0.0, kBannerWidth);
@@ -321,15 +348,17 @@ void DrawEmbersAndAsh(Canvas& canvas, const Scale& scale, Random& random) {
 void DrawVignette(Canvas& canvas, const Scale& scale) {
   for (int y = 0; y < canvas.height; ++y) {
     for (int x = 0; x < canvas.width; ++x) {
-      const double dx = (scale.Centre(x) - kBannerWidth / 2.0) / (kBannerWidth / 2.0);
-      const double dy = (scale.Centre(y) - kBannerHeight / 2.0) / (kBannerHeight / 2.0);
+      const double dx =
+          (scale.Centre(x) - kBannerWidth / 2.0) / (kBannerWidth / 2.0);
+      const double dy =
+          (scale.Centre(y) - kBannerHeight / 2.0) / (kBannerHeight / 2.0);
       const double edge = SmoothStep(0.55, 1.45, dx * dx + dy * dy);
       double shade = 1.0 - 0.35 * edge;
       if (scale.Index(x) >= kCreditLeft - 30) {
         const double across =
             SmoothStep(kCreditLeft - 30.0, kCreditLeft + 20.0, scale.Centre(x));
-        const double down =
-            SmoothStep(kCreditBottom - 6.0, kCreditBottom + 10.0, scale.Centre(y));
+        const double down = SmoothStep(kCreditBottom - 6.0,
+                                       kCreditBottom + 10.0, scale.Centre(y));
         const double into_corner = across * (1.0 - down);
         shade *= 1.0 - 0.35 * into_corner;
       }
@@ -357,14 +386,19 @@ Canvas DrawBanner(int percent) {
     const std::vector<double> outline = RangeOutline(62.0, peaks);
     std::vector<double> calm(outline.size());
     for (std::size_t x = 0; x < calm.size(); ++x) {
-      calm[x] = 0.8 * (1.0 - SmoothStep(6.0, 36.0, std::fabs(static_cast<double>(x) - kCrater.x)));
+      calm[x] =
+          0.8 *
+          (1.0 - SmoothStep(6.0, 36.0,
+                            std::fabs(static_cast<double>(x) - kCrater.x)));
     }
     far_range.ridge = Roughen(outline, Jagged(random, 6.0, 0.76), calm);
   }
   // The crater is a shallow bowl between the cone's two shoulders.
-  for (int x = static_cast<int>(kCrater.x) - 8; x <= static_cast<int>(kCrater.x) + 8; ++x) {
+  for (int x = static_cast<int>(kCrater.x) - 8;
+       x <= static_cast<int>(kCrater.x) + 8; ++x) {
     const double dx = (x - kCrater.x) / 8.0;
-    far_range.ridge[static_cast<std::size_t>(x)] = kCrater.y + 1.5 * (1.0 - dx * dx);
+    far_range.ridge[static_cast<std::size_t>(x)] =
+        kCrater.y + 1.5 * (1.0 - dx * dx);
   }
   far_range.rock = Rgb(70, 36, 46);
   far_range.foot = Rgb(120, 64, 62);
@@ -375,7 +409,8 @@ Canvas DrawBanner(int percent) {
   const std::vector<double> no_calm(kBannerWidth + 1, 0.0);
   MountainLayer middle_range;
   {
-    std::vector<Peak> peaks = {{8.0, 56.0, 1.0}, {306.0, 62.0, 1.1}, {340.0, 52.0, 1.0}};
+    std::vector<Peak> peaks = {
+        {8.0, 56.0, 1.0}, {306.0, 62.0, 1.1}, {340.0, 52.0, 1.0}};
     AddSpires(random, peaks, 6, 0.0, 40.0, 56.0, 66.0);
     AddSpires(random, peaks, 8, 280.0, 380.0, 50.0, 64.0);
     AddSpires(random, peaks, 8, 60.0, 280.0, 66.0, 74.0);
@@ -390,10 +425,12 @@ Canvas DrawBanner(int percent) {
   MountainLayer near_range;
   {
     // The near rocks climb at both edges and so frame the picture.
-    std::vector<Peak> peaks = {{-14.0, 72.0, 0.75}, {392.0, 70.0, 0.8}, {180.0, 91.0, 0.3}};
+    std::vector<Peak> peaks = {
+        {-14.0, 72.0, 0.75}, {392.0, 70.0, 0.8}, {180.0, 91.0, 0.3}};
     AddSpires(random, peaks, 4, 0.0, 50.0, 76.0, 84.0);
     AddSpires(random, peaks, 4, 330.0, 380.0, 72.0, 82.0);
-    near_range.ridge = Roughen(RangeOutline(95.0, peaks), Jagged(random, 4.0, 0.74), no_calm);
+    near_range.ridge =
+        Roughen(RangeOutline(95.0, peaks), Jagged(random, 4.0, 0.74), no_calm);
   }
   near_range.rock = Rgb(12, 7, 11);
   near_range.foot = Rgb(18, 10, 14);

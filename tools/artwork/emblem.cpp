@@ -30,7 +30,8 @@ double FlameCentre(double v, double tip_v, double bottom_v, double lean) {
   return 0.5 + lean * up * up * (3.0 - 4.0 * up);
 }
 
-bool InFlame(double u, double v, double tip_v, double bottom_v, double widest, double lean) {
+bool InFlame(double u, double v, double tip_v, double bottom_v, double widest,
+             double lean) {
   return std::fabs(u - FlameCentre(v, tip_v, bottom_v, lean)) <
          FlameHalfWidth(v, tip_v, bottom_v, widest);
 }
@@ -66,10 +67,12 @@ Sample EmblemAt(double u, double v, double pixel) {
                      InFlame(u + 0.165, v, 0.34, kBottom - 0.07, 0.075, 0.07) ||
                      InFlame(u - 0.17, v, 0.43, kBottom - 0.06, 0.07, -0.06);
   if (outer) {
-    sample.colour = Mix(Rgb(250, 110, 24), Rgb(214, 36, 16), SmoothStep(0.6, 0.2, v));
+    sample.colour =
+        Mix(Rgb(250, 110, 24), Rgb(214, 36, 16), SmoothStep(0.6, 0.2, v));
     if (InFlame(u, v, 0.36, kBottom - 0.02, 0.13, 0.035)) {
       sample.colour = Rgb(255, 178, 42);
-      if (InFlame(u, v, 0.55, kBottom - 0.04, 0.07, 0.015)) sample.colour = Rgb(255, 242, 180);
+      if (InFlame(u, v, 0.55, kBottom - 0.04, 0.07, 0.015))
+        sample.colour = Rgb(255, 242, 180);
     }
   }
   return sample;
@@ -118,10 +121,10 @@ IconImage DrawEmblem(int size) {
 }
 
 Palette VgaPalette() {
-  return {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},   {128, 128, 0},
-          {0, 0, 128},     {128, 0, 128},   {0, 128, 128}, {192, 192, 192},
-          {128, 128, 128}, {255, 0, 0},     {0, 255, 0},   {255, 255, 0},
-          {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+  return {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+          {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+          {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+          {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 }
 
 int NearestIndex(const Palette& palette, const Rgb8& colour) {
@@ -153,7 +156,9 @@ Palette EmblemPalette(const std::vector<IconImage>& images) {
     std::size_t begin;
     std::size_t end;
   };
-  auto channel = [](const Rgb8& c, int which) { return which == 0 ? c.r : which == 1 ? c.g : c.b; };
+  auto channel = [](const Rgb8& c, int which) {
+    return which == 0 ? c.r : which == 1 ? c.g : c.b;
+  };
   auto widest_channel = [&](const Box& box, int* range) {
     int best = 0;
     *range = -1;

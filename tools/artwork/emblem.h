@@ -21,7 +21,8 @@ struct Rgba8 {
 
 struct IconImage {
   int size = 0;
-  std::vector<Rgba8> pixels;  // straight (not premultiplied) alpha, top row first
+  std::vector<Rgba8>
+      pixels;  // straight (not premultiplied) alpha, top row first
   const Rgba8& At(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * size + x];
   }

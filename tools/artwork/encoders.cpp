@@ -18,7 +18,10 @@ Bytes EncodeBmp(const Canvas& canvas) {
   // A 4x4 ordered dither hides banding in the dark gradients without
   // adding any randomness.
   static constexpr std::array<std::array<int, 4>, 4> kBayer = {{
-      {{0, 8, 2, 10}}, {{12, 4, 14, 6}}, {{3, 11, 1, 9}}, {{15, 7, 13, 5}},
+      {{0, 8, 2, 10}},
+      {{12, 4, 14, 6}},
+      {{3, 11, 1, 9}},
+      {{15, 7, 13, 5}},
   }};
   const std::uint32_t row_bytes = static_cast<std::uint32_t>(canvas.width) * 3u;
   const std::uint32_t padded_row = (row_bytes + 3u) & ~3u;
@@ -37,10 +40,11 @@ Bytes EncodeBmp(const Canvas& canvas) {
   PutU32(out, kHeaders);               // bfOffBits
   PutU32(out, 40);                     // biSize
   PutU32(out, static_cast<std::uint32_t>(canvas.width));
-  PutU32(out, static_cast<std::uint32_t>(canvas.height));  // positive: bottom-up
-  PutU16(out, 1);                                          // biPlanes
-  PutU16(out, 24);                                         // biBitCount
-  PutU32(out, 0);                                          // biCompression = BI_RGB
+  PutU32(out,
+         static_cast<std::uint32_t>(canvas.height));  // positive: bottom-up
+  PutU16(out, 1);                                     // biPlanes
+  PutU16(out, 24);                                    // biBitCount
+  PutU32(out, 0);                                     // biCompression = BI_RGB
   PutU32(out, image_size);
   PutU32(out, kPixelsPerMetreAt96Dpi);
   PutU32(out, kPixelsPerMetreAt96Dpi);
@@ -48,9 +52,11 @@ Bytes EncodeBmp(const Canvas& canvas) {
   PutU32(out, 0);  // biClrImportant
   for (int y = canvas.height - 1; y >= 0; --y) {
     for (int x = 0; x < canvas.width; ++x) {
-      const double threshold =
-          (kBayer[static_cast<std::size_t>(y & 3)][static_cast<std::size_t>(x & 3)] + 0.5) / 16.0 -
-          0.5;
+      const double threshold = (kBayer[static_cast<std::size_t>(y & 3)]
+                                      [static_cast<std::size_t>(x & 3)] +
+                                0.5) /
+                                   16.0 -
+                               0.5;
       const Colour& c = canvas.At(x, y);
       auto channel = [threshold](double v) {
         const double level = std::floor(Clamp01(v) * 255.0 + 0.5 + threshold);
@@ -66,12 +72,18 @@ Bytes EncodeBmp(const Canvas& canvas) {
   return out;
 }
 
-Bytes EncodeIconDib(const IconImage& image, const Palette& palette, int bit_count) {
+Bytes EncodeIconDib(const IconImage& image, const Palette& palette,
+                    int bit_count) {
   const int size = image.size;
-  const std::uint32_t colour_row =
-      ((static_cast<std::uint32_t>(size) * static_cast<std::uint32_t>(bit_count) + 31u) / 32u) * 4u;
-  const std::uint32_t mask_row = ((static_cast<std::uint32_t>(size) + 31u) / 32u) * 4u;
-  const std::uint32_t bitmap_bytes = (colour_row + mask_row) * static_cast<std::uint32_t>(size);
+  const std::uint32_t colour_row = ((static_cast<std::uint32_t>(size) *
+                                         static_cast<std::uint32_t>(bit_count) +
+                                     31u) /
+                                    32u) *
+                                   4u;
+  const std::uint32_t mask_row =
+      ((static_cast<std::uint32_t>(size) + 31u) / 32u) * 4u;
+  const std::uint32_t bitmap_bytes =
+      (colour_row + mask_row) * static_cast<std::uint32_t>(size);
 
   Bytes out;
   PutU32(out, 40);
@@ -100,7 +112,8 @@ Bytes EncodeIconDib(const IconImage& image, const Palette& palette, int bit_coun
         row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
       } else {
         const int shift = (x % 2 == 0) ? 4 : 0;
-        row[static_cast<std::size_t>(x / 2)] |= static_cast<std::uint8_t>(index << shift);
+        row[static_cast<std::size_t>(x / 2)] |=
+            static_cast<std::uint8_t>(index << shift);
       }
     }
     Append(out, row);
@@ -109,7 +122,8 @@ Bytes EncodeIconDib(const IconImage& image, const Palette& palette, int bit_coun
     Bytes row(mask_row, 0);
     for (int x = 0; x < size; ++x) {
       if (image.At(x, y).a < 128) {
-        row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        row[static_cast<std::size_t>(x / 8)] |=
+            static_cast<std::uint8_t>(0x80 >> (x % 8));
       }
     }
     Append(out, row);
@@ -124,14 +138,14 @@ Bytes EncodeIco(const std::vector<IconEntry>& entries) {
   PutU16(out, static_cast<std::uint32_t>(entries.size()));
   std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
   for (const IconEntry& entry : entries) {
-    PutU8(out, static_cast<std::uint32_t>(entry.size));        // bWidth
-    PutU8(out, static_cast<std::uint32_t>(entry.size));        // bHeight
-    PutU8(out, entry.bit_count == 4 ? 16u : 0u);               // bColorCount
-    PutU8(out, 0);                                             // bReserved
-    PutU16(out, 1);                                            // wPlanes
-    PutU16(out, static_cast<std::uint32_t>(entry.bit_count));  // wBitCount
+    PutU8(out, static_cast<std::uint32_t>(entry.size));         // bWidth
+    PutU8(out, static_cast<std::uint32_t>(entry.size));         // bHeight
+    PutU8(out, entry.bit_count == 4 ? 16u : 0u);                // bColorCount
+    PutU8(out, 0);                                              // bReserved
+    PutU16(out, 1);                                             // wPlanes
+    PutU16(out, static_cast<std::uint32_t>(entry.bit_count));   // wBitCount
     PutU32(out, static_cast<std::uint32_t>(entry.dib.size()));  // dwBytesInRes
-    PutU32(out, offset);                                       // dwImageOffset
+    PutU32(out, offset);                                        // dwImageOffset
     offset += static_cast<std::uint32_t>(entry.dib.size());
   }
   for (const IconEntry& entry : entries) Append(out, entry.dib);
@@ -154,15 +168,18 @@ Bytes WritePng(int width, int height, png_uint_32 format, const Bytes& pixels) {
   png_alloc_size_t size = 0;
   Bytes out;
   // The first call only measures; the second writes into room of that size.
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr) != 0) {
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0,
+                                nullptr) != 0) {
     out.resize(size);
-    if (png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr) != 0) {
+    if (png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(),
+                                  0, nullptr) != 0) {
       out.resize(size);
       return out;
     }
   }
-  throw std::runtime_error("libpng cannot write a " + std::to_string(width) + " by " +
-                           std::to_string(height) + " PNG: " + image.message);
+  throw std::runtime_error("libpng cannot write a " + std::to_string(width) +
+                           " by " + std::to_string(height) +
+                           " PNG: " + image.message);
 }
 
 }  // namespace
@@ -181,7 +198,8 @@ Bytes EncodePng(const IconImage& image) {
 
 Bytes EncodeRenderPng(const Canvas& canvas) {
   Bytes rgb;
-  rgb.reserve(static_cast<std::size_t>(canvas.width) * static_cast<std::size_t>(canvas.height) * 3);
+  rgb.reserve(static_cast<std::size_t>(canvas.width) *
+              static_cast<std::size_t>(canvas.height) * 3);
   for (int y = 0; y < canvas.height; ++y) {
     for (int x = 0; x < canvas.width; ++x) {
       const Colour& c = canvas.At(x, y);

@@ -29,7 +29,8 @@ struct IconEntry {
 // One icon image as Windows stores it: a BITMAPINFOHEADER whose height
 // counts the colour bitmap and the mask, the colour table, the colour
 // bitmap bottom-up, then the 1-bit AND mask (1 = transparent) bottom-up.
-Bytes EncodeIconDib(const IconImage& image, const Palette& palette, int bit_count);
+Bytes EncodeIconDib(const IconImage& image, const Palette& palette,
+                    int bit_count);
 
 // The ICO file: a directory, then the images back to back. windres turns
 // it into the exe's icon group and one icon resource per image.

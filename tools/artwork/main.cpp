@@ -23,7 +23,8 @@ namespace {
 
 // The window icon's six images, in their fixed order (see artwork_files.h).
 std::vector<IconEntry> MakeIconEntries() {
-  const std::vector<IconImage> images = {DrawEmblem(48), DrawEmblem(32), DrawEmblem(16)};
+  const std::vector<IconImage> images = {DrawEmblem(48), DrawEmblem(32),
+                                         DrawEmblem(16)};
   const Palette vga = VgaPalette();
   const Palette own = EmblemPalette(images);
   std::vector<IconEntry> entries;
@@ -36,7 +37,9 @@ std::vector<IconEntry> MakeIconEntries() {
   return entries;
 }
 
-Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes FromText(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 // assets/artwork.rc: the exe's resources that are artwork, as the resource
 // script of app/win32 includes them.
@@ -78,9 +81,12 @@ std::string RenderList() {
       "\n"
       "inline constexpr BannerRender kBannerRenders[] = {\n";
   for (const ArtworkFile& file : kArtworkFiles) {
-    if (file.content != Content::kBanner && file.content != Content::kBannerRender) continue;
-    text += "    {" + std::to_string(file.size) + ", \"" + std::string(file.path) + "\", " +
-            std::to_string(file.win32.id) + "},\n";
+    if (file.content != Content::kBanner &&
+        file.content != Content::kBannerRender)
+      continue;
+    text += "    {" + std::to_string(file.size) + ", \"" +
+            std::string(file.path) + "\", " + std::to_string(file.win32.id) +
+            "},\n";
   }
   return text +
          "};\n"
@@ -114,8 +120,8 @@ bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) {
-    std::cerr << "make_artwork: cannot create " << path.parent_path().string() << ": "
-              << error.message() << "\n";
+    std::cerr << "make_artwork: cannot create " << path.parent_path().string()
+              << ": " << error.message() << "\n";
     return false;
   }
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -143,7 +149,8 @@ int main(int argc, char** argv) {
     const std::vector<IconEntry> icon = MakeIconEntries();
     bool ok = true;
     for (const ArtworkFile& file : kArtworkFiles) {
-      ok = WriteFile(folder / std::string(file.path), Contents(file, icon)) && ok;
+      ok = WriteFile(folder / std::string(file.path), Contents(file, icon)) &&
+           ok;
     }
     return ok ? 0 : 1;
   } catch (const std::exception& error) {

@@ -46,9 +46,10 @@ double ValueNoise(double x, double y, std::uint32_t salt) {
   double ty = y - floor_y;
   tx = tx * tx * (3.0 - 2.0 * tx);
   ty = ty * ty * (3.0 - 2.0 * ty);
-  const double top = Lerp(LatticeValue(ix, iy, salt), LatticeValue(ix + 1, iy, salt), tx);
-  const double bottom =
-      Lerp(LatticeValue(ix, iy + 1, salt), LatticeValue(ix + 1, iy + 1, salt), tx);
+  const double top =
+      Lerp(LatticeValue(ix, iy, salt), LatticeValue(ix + 1, iy, salt), tx);
+  const double bottom = Lerp(LatticeValue(ix, iy + 1, salt),
+                             LatticeValue(ix + 1, iy + 1, salt), tx);
   return Lerp(top, bottom, ty);
 }
 
@@ -57,7 +58,8 @@ double FractalNoise(double x, double y, std::uint32_t salt, int octaves) {
   double weight = 0.0;
   double amplitude = 1.0;
   for (int octave = 0; octave < octaves; ++octave) {
-    sum += amplitude * ValueNoise(x, y, salt + static_cast<std::uint32_t>(octave) * 101u);
+    sum += amplitude *
+           ValueNoise(x, y, salt + static_cast<std::uint32_t>(octave) * 101u);
     weight += amplitude;
     amplitude *= 0.5;
     x *= 2.0;
@@ -113,7 +115,8 @@ void SoftBlur(Mask& mask, int radius) {
   for (int pass = 0; pass < 3; ++pass) BoxBlur(mask, radius);
 }
 
-void Composite(Canvas& canvas, const Mask& opacity, Colour colour, double strength) {
+void Composite(Canvas& canvas, const Mask& opacity, Colour colour,
+               double strength) {
   for (int y = 0; y < canvas.height; ++y) {
     for (int x = 0; x < canvas.width; ++x) {
       const double a = Clamp01(opacity.At(x, y) * strength);
@@ -122,7 +125,8 @@ void Composite(Canvas& canvas, const Mask& opacity, Colour colour, double streng
   }
 }
 
-void AddLight(Canvas& canvas, const Mask& amount, Colour colour, double strength) {
+void AddLight(Canvas& canvas, const Mask& amount, Colour colour,
+              double strength) {
   for (int y = 0; y < canvas.height; ++y) {
     for (int x = 0; x < canvas.width; ++x) {
       const double a = amount.At(x, y) * strength;
@@ -137,10 +141,12 @@ Point CubicBezier(Point p0, Point p1, Point p2, Point p3, double t) {
   const double b = 3.0 * u * u * t;
   const double c = 3.0 * u * t * t;
   const double d = t * t * t;
-  return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+  return {a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+          a * p0.y + b * p1.y + c * p2.y + d * p3.y};
 }
 
-Polygon Ribbon(const std::vector<Point>& centre, const std::vector<double>& half_widths) {
+Polygon Ribbon(const std::vector<Point>& centre,
+               const std::vector<double>& half_widths) {
   std::vector<Point> left;
   std::vector<Point> right;
   const std::size_t count = centre.size();
@@ -152,8 +158,10 @@ Polygon Ribbon(const std::vector<Point>& centre, const std::vector<double>& half
     const double length = std::sqrt(dx * dx + dy * dy);
     const double nx = -dy / length;
     const double ny = dx / length;
-    left.push_back({centre[i].x + nx * half_widths[i], centre[i].y + ny * half_widths[i]});
-    right.push_back({centre[i].x - nx * half_widths[i], centre[i].y - ny * half_widths[i]});
+    left.push_back(
+        {centre[i].x + nx * half_widths[i], centre[i].y + ny * half_widths[i]});
+    right.push_back(
+        {centre[i].x - nx * half_widths[i], centre[i].y - ny * half_widths[i]});
   }
   Polygon outline = left;
   outline.insert(outline.end(), right.rbegin(), right.rend());

@@ -38,7 +38,9 @@ class Random {
     return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
   }
 
-  double Range(double low, double high) { return low + (high - low) * Uniform(); }
+  double Range(double low, double high) {
+    return low + (high - low) * Uniform();
+  }
 
  private:
   std::uint64_t state_;
@@ -70,10 +72,16 @@ struct Colour {
   double b = 0.0;
 };
 
-inline Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Colour operator*(Colour a, double s) { return {a.r * s, a.g * s, a.b * s}; }
+inline Colour operator+(Colour a, Colour b) {
+  return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Colour operator*(Colour a, double s) {
+  return {a.r * s, a.g * s, a.b * s};
+}
 
-inline Colour Mix(Colour a, Colour b, double t) { return a * (1.0 - t) + b * t; }
+inline Colour Mix(Colour a, Colour b, double t) {
+  return a * (1.0 - t) + b * t;
+}
 
 constexpr Colour Rgb(int r, int g, int b) {
   return {r / 255.0, g / 255.0, b / 255.0};
@@ -129,8 +137,11 @@ struct Scale {
 // Images.
 
 struct Canvas {
-  Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {}
-  Colour& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  Canvas(int w, int h)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {}
+  Colour& At(int x, int y) {
+    return pixels[static_cast<std::size_t>(y) * width + x];
+  }
   const Colour& At(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * width + x];
   }
@@ -141,9 +152,14 @@ struct Canvas {
 
 // A single-channel image, used for coverage masks, glows and shadows.
 struct Mask {
-  Mask(int w, int h) : width(w), height(h), values(static_cast<std::size_t>(w) * h, 0.0) {}
-  double& At(int x, int y) { return values[static_cast<std::size_t>(y) * width + x]; }
-  double At(int x, int y) const { return values[static_cast<std::size_t>(y) * width + x]; }
+  Mask(int w, int h)
+      : width(w), height(h), values(static_cast<std::size_t>(w) * h, 0.0) {}
+  double& At(int x, int y) {
+    return values[static_cast<std::size_t>(y) * width + x];
+  }
+  double At(int x, int y) const {
+    return values[static_cast<std::size_t>(y) * width + x];
+  }
   // Reads outside the mask as empty, which lets shifted reads stay simple.
   double Get(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0.0;
@@ -161,10 +177,12 @@ struct Mask {
 void SoftBlur(Mask& mask, int radius);
 
 // Lays colour over the canvas with the given opacity per pixel.
-void Composite(Canvas& canvas, const Mask& opacity, Colour colour, double strength);
+void Composite(Canvas& canvas, const Mask& opacity, Colour colour,
+               double strength);
 
 // Adds light, as glowing things do, instead of covering what is below.
-void AddLight(Canvas& canvas, const Mask& amount, Colour colour, double strength);
+void AddLight(Canvas& canvas, const Mask& amount, Colour colour,
+              double strength);
 
 // ---------------------------------------------------------------------------
 // Vector shapes.
@@ -199,7 +217,8 @@ class Shape {
 
   bool Contains(double x, double y) const {
     for (const Part& part : parts_) {
-      if (x < part.min_x || x > part.max_x || y < part.min_y || y > part.max_y) continue;
+      if (x < part.min_x || x > part.max_x || y < part.min_y || y > part.max_y)
+        continue;
       if (PolygonContains(part.polygon, x, y)) return true;
     }
     return false;
@@ -218,12 +237,14 @@ class Shape {
     return placed;
   }
 
-  // Returns the shape turned half a turn inside the box [0, width] x [0, height].
+  // Returns the shape turned half a turn inside the box [0, width] x [0,
+  // height].
   Shape Turned(double width, double height) const {
     Shape turned;
     for (const Part& part : parts_) {
       Polygon moved;
-      for (const Point& p : part.polygon) moved.push_back({width - p.x, height - p.y});
+      for (const Point& p : part.polygon)
+        moved.push_back({width - p.x, height - p.y});
       turned.Add(std::move(moved));
     }
     return turned;
@@ -261,7 +282,8 @@ Point CubicBezier(Point p0, Point p1, Point p2, Point p3, double t);
 // Turns a centre line into the outline of a stroke whose half width varies
 // along it, which is how the curved letter S gets its thick spine and thin
 // bowls.
-Polygon Ribbon(const std::vector<Point>& centre, const std::vector<double>& half_widths);
+Polygon Ribbon(const std::vector<Point>& centre,
+               const std::vector<double>& half_widths);
 
 }  // namespace ashveil::artwork
 

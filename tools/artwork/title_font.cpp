@@ -42,8 +42,9 @@ enum class Beak { kUp, kDown };
 // A serif at the top or bottom `end` of a stroke. The stroke's two edges
 // run from (left_base, base) to (left_inner, inner) and likewise on the
 // right, so that slanted legs get serifs that follow them.
-void AddSerif(Shape& glyph, End end, double left_base, double left_inner, double right_base,
-              double right_inner, double flare_left, double flare_right) {
+void AddSerif(Shape& glyph, End end, double left_base, double left_inner,
+              double right_base, double right_inner, double flare_left,
+              double flare_right) {
   const double base = end == End::kTop ? 0.0 : kCapHeight;
   const double toward = end == End::kTop ? 1.0 : -1.0;
   const double inner = base + toward * kSerifDepth;
@@ -53,7 +54,8 @@ void AddSerif(Shape& glyph, End end, double left_base, double left_inner, double
       {left_base - flare_left, base},
       {right_base + flare_right, base},
       {right_base + flare_right, lip},
-      {right_base + 0.35 * flare_right + 0.3 * (right_inner - right_base), bend},
+      {right_base + 0.35 * flare_right + 0.3 * (right_inner - right_base),
+       bend},
       {right_inner, inner},
       {left_inner, inner},
       {left_base - 0.35 * flare_left + 0.3 * (left_inner - left_base), bend},
@@ -69,11 +71,14 @@ void AddStem(Shape& glyph, double x0, double x1, unsigned serifs) {
     return (serifs & corner) != 0 ? kSerifFlare : 0.0;
   };
   AddSerif(glyph, End::kTop, x0, x0, x1, x1, flare(kTopLeft), flare(kTopRight));
-  AddSerif(glyph, End::kBottom, x0, x0, x1, x1, flare(kBottomLeft), flare(kBottomRight));
+  AddSerif(glyph, End::kBottom, x0, x0, x1, x1, flare(kBottomLeft),
+           flare(kBottomRight));
 }
 
 // The x of the straight edge from a to b at height y.
-double EdgeX(Point a, Point b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
+double EdgeX(Point a, Point b, double y) {
+  return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+}
 
 // The pointed A: a thin left leg, a thick right leg, a low cross bar. Its
 // legs without the bar, turned upside down, also make the V.
@@ -89,11 +94,13 @@ Shape ALegs() {
   legs.Add({left_outer_foot, left_inner_foot, left_inner_top, apex});
   legs.Add({apex, right_outer_top, right_outer_foot, right_inner_foot});
   const double serif_y = kCapHeight - kSerifDepth;
-  AddSerif(legs, End::kBottom, left_outer_foot.x, EdgeX(apex, left_outer_foot, serif_y),
-           left_inner_foot.x, EdgeX(left_inner_top, left_inner_foot, serif_y), kSerifFlare,
+  AddSerif(legs, End::kBottom, left_outer_foot.x,
+           EdgeX(apex, left_outer_foot, serif_y), left_inner_foot.x,
+           EdgeX(left_inner_top, left_inner_foot, serif_y), kSerifFlare,
            kSerifFlare);
-  AddSerif(legs, End::kBottom, right_inner_foot.x, EdgeX(apex, right_inner_foot, serif_y),
-           right_outer_foot.x, EdgeX(right_outer_top, right_outer_foot, serif_y), kSerifFlare,
+  AddSerif(legs, End::kBottom, right_inner_foot.x,
+           EdgeX(apex, right_inner_foot, serif_y), right_outer_foot.x,
+           EdgeX(right_outer_top, right_outer_foot, serif_y), kSerifFlare,
            kSerifFlare);
   return legs;
 }
@@ -112,7 +119,10 @@ Glyph LetterH() {
   Glyph glyph{{}, 80.0};
   AddStem(glyph.shape, 0.0, kStem, kAllCorners);
   AddStem(glyph.shape, 80.0 - kStem, 80.0, kAllCorners);
-  glyph.shape.Add({{kStem, 44.0}, {80.0 - kStem, 44.0}, {80.0 - kStem, 55.0}, {kStem, 55.0}});
+  glyph.shape.Add({{kStem, 44.0},
+                   {80.0 - kStem, 44.0},
+                   {80.0 - kStem, 55.0},
+                   {kStem, 55.0}});
   return glyph;
 }
 
@@ -123,13 +133,16 @@ Glyph LetterI() {
 }
 
 // The horizontal arms of E and L end in a beak serif that points up or down.
-void AddArm(Shape& glyph, double y0, double y1, double end_x, double beak_length, Beak beak) {
+void AddArm(Shape& glyph, double y0, double y1, double end_x,
+            double beak_length, Beak beak) {
   const bool beak_down = beak == Beak::kDown;
   glyph.Add({{kStem, y0}, {end_x, y0}, {end_x, y1}, {kStem, y1}});
   const double outer_y = beak_down ? y0 : y1;
   const double inner_y = beak_down ? y1 : y0;
   const double tip_y = beak_down ? y0 + beak_length : y1 - beak_length;
-  glyph.Add({{end_x - 12.0, outer_y}, {end_x + 1.5, outer_y}, {end_x + 2.0, tip_y},
+  glyph.Add({{end_x - 12.0, outer_y},
+             {end_x + 1.5, outer_y},
+             {end_x + 2.0, tip_y},
              {end_x - 3.0, inner_y}});
 }
 
@@ -185,14 +198,16 @@ Glyph LetterS() {
 }  // namespace
 
 std::pair<Shape, double> SetTitle(Point origin, double cap_height) {
-  const std::vector<Glyph> letters = {LetterA(), LetterS(), LetterH(), LetterV(),
-                                      LetterE(), LetterI(), LetterL()};
+  const std::vector<Glyph> letters = {LetterA(), LetterS(), LetterH(),
+                                      LetterV(), LetterE(), LetterI(),
+                                      LetterL()};
   constexpr double kTracking = 24.0;
   const double scale = cap_height / kCapHeight;
   Shape title;
   double pen = 0.0;
   for (std::size_t i = 0; i < letters.size(); ++i) {
-    title.AddAll(letters[i].shape.Placed({origin.x + pen * scale, origin.y}, scale));
+    title.AddAll(
+        letters[i].shape.Placed({origin.x + pen * scale, origin.y}, scale));
     pen += letters[i].advance + (i + 1 < letters.size() ? kTracking : 0.0);
   }
   return {title, pen * scale};
@@ -213,22 +228,27 @@ void DrawTitle(Canvas& canvas, const Scale& scale, double centre_x, double top,
   constexpr int kFine = 4;
   const int fine_width = canvas.width * kFine;
   const int fine_height = canvas.height * kFine;
-  std::vector<std::uint8_t> inside(static_cast<std::size_t>(fine_width) * fine_height, 0);
+  std::vector<std::uint8_t> inside(
+      static_cast<std::size_t>(fine_width) * fine_height, 0);
   auto fine_at = [&](int fx, int fy) -> bool {
     if (fx < 0 || fy < 0 || fx >= fine_width || fy >= fine_height) return false;
     return inside[static_cast<std::size_t>(fy) * fine_width + fx] != 0;
   };
-  const int first_x = std::max(0, static_cast<int>((left - 10.0) * scale.factor * kFine));
-  const int last_x = std::min(
-      fine_width, static_cast<int>((left + width + 10.0) * scale.factor * kFine));
+  const int first_x =
+      std::max(0, static_cast<int>((left - 10.0) * scale.factor * kFine));
+  const int last_x =
+      std::min(fine_width,
+               static_cast<int>((left + width + 10.0) * scale.factor * kFine));
   const int first_y = static_cast<int>((top - 8.0) * scale.factor * kFine);
   const int last_y = std::min(
-      fine_height, static_cast<int>((top + cap_height + 8.0) * scale.factor * kFine));
+      fine_height,
+      static_cast<int>((top + cap_height + 8.0) * scale.factor * kFine));
   for (int fy = first_y; fy < last_y; ++fy) {
     for (int fx = first_x; fx < last_x; ++fx) {
       const double x = (fx + 0.5) / kFine / scale.factor;
       const double y = (fy + 0.5) / kFine / scale.factor;
-      inside[static_cast<std::size_t>(fy) * fine_width + fx] = title.Contains(x, y) ? 1 : 0;
+      inside[static_cast<std::size_t>(fy) * fine_width + fx] =
+          title.Contains(x, y) ? 1 : 0;
     }
   }
 
@@ -238,11 +258,14 @@ void DrawTitle(Canvas& canvas, const Scale& scale, double centre_x, double top,
   Mask shaded_edge(canvas.width, canvas.height);
   // The outline reaches 1.25 units beyond the letters, the bevels 0.75
   // units into them; both in fine cells of this render.
-  const int outline_radius = std::max(1, static_cast<int>(std::floor(5 * scale.factor + 0.5)));
-  const int bevel = std::max(1, static_cast<int>(std::floor(3 * scale.factor + 0.5)));
+  const int outline_radius =
+      std::max(1, static_cast<int>(std::floor(5 * scale.factor + 0.5)));
+  const int bevel =
+      std::max(1, static_cast<int>(std::floor(3 * scale.factor + 0.5)));
   // Inside cells counted along each row, so that whether a row holds one
   // within a span is two look-ups: cells before `fx` in row `fy`.
-  std::vector<int> before(static_cast<std::size_t>(fine_width + 1) * fine_height, 0);
+  std::vector<int> before(
+      static_cast<std::size_t>(fine_width + 1) * fine_height, 0);
   auto before_at = [&](int fx, int fy) -> int& {
     return before[static_cast<std::size_t>(fy) * (fine_width + 1) + fx];
   };
@@ -255,7 +278,8 @@ void DrawTitle(Canvas& canvas, const Scale& scale, double centre_x, double top,
   std::vector<int> reach(static_cast<std::size_t>(outline_radius) + 1, 0);
   for (int dy = 0; dy <= outline_radius; ++dy) {
     int dx = 0;
-    while ((dx + 1) * (dx + 1) + dy * dy <= outline_radius * outline_radius) ++dx;
+    while ((dx + 1) * (dx + 1) + dy * dy <= outline_radius * outline_radius)
+      ++dx;
     reach[static_cast<std::size_t>(dy)] = dx;
   }
   auto near_letter = [&](int fx, int fy) {
@@ -307,8 +331,9 @@ void DrawTitle(Canvas& canvas, const Scale& scale, double centre_x, double top,
   Composite(canvas, outline, Rgb(16, 8, 10), 1.0);
 
   const std::vector<ColourStop> metal = {
-      {0.00, Rgb(255, 246, 226)}, {0.30, Rgb(246, 214, 160)}, {0.50, Rgb(226, 160, 92)},
-      {0.53, Rgb(176, 88, 40)},   {0.75, Rgb(204, 102, 44)},  {1.00, Rgb(120, 40, 20)},
+      {0.00, Rgb(255, 246, 226)}, {0.30, Rgb(246, 214, 160)},
+      {0.50, Rgb(226, 160, 92)},  {0.53, Rgb(176, 88, 40)},
+      {0.75, Rgb(204, 102, 44)},  {1.00, Rgb(120, 40, 20)},
   };
   for (int y = 0; y < canvas.height; ++y) {
     const double height_in_letter = (scale.Centre(y) - top) / cap_height;
@@ -319,8 +344,10 @@ void DrawTitle(Canvas& canvas, const Scale& scale, double centre_x, double top,
       // The lit and shaded edges are only a fraction of the face's
       // coverage, so they are measured against it.
       Colour shaded = colour;
-      shaded = Mix(shaded, Rgb(255, 250, 236), 0.8 * Clamp01(lit_edge.At(x, y) / a));
-      shaded = Mix(shaded, Rgb(70, 20, 12), 0.55 * Clamp01(shaded_edge.At(x, y) / a));
+      shaded =
+          Mix(shaded, Rgb(255, 250, 236), 0.8 * Clamp01(lit_edge.At(x, y) / a));
+      shaded = Mix(shaded, Rgb(70, 20, 12),
+                   0.55 * Clamp01(shaded_edge.At(x, y) / a));
       canvas.At(x, y) = Mix(canvas.At(x, y), shaded, a);
     }
   }
