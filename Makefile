@@ -106,14 +106,14 @@ test: deps-test
 	ctest --preset linux -j $(JOBS)
 
 bench: deps-bench
-	cmake --preset windows $(CMAKE_FLAGS)
-	cmake --build --preset windows -j $(JOBS)
+	cmake --preset windows-bench $(CMAKE_FLAGS)
+	cmake --build --preset windows-bench -j $(JOBS)
 	cmake --preset linux-bench $(CMAKE_FLAGS)
 	cmake --build --preset bench -j $(JOBS)
 	$(LINUX_DIR)/bench/run-bench
 
 # The fuzz targets of the command-line splitter and builder: built with
-# clang and libFuzzer in build/fuzz, each run for FUZZ_SECONDS; what they find
+# clang and libFuzzer in build/fuzz (preset fuzz), each run for FUZZ_SECONDS; what they find
 # that reaches new code joins fuzz/corpus/, which `make test` runs as the
 # tests fuzz_corpus.*. FUZZ_MINIMISE=1 shrinks the corpus to the fewest
 # inputs that reach as much (see fuzz/run-fuzzers).
@@ -122,8 +122,8 @@ FUZZ_SECONDS ?= 60
 deps-fuzz:
 	@scripts/install-deps.sh fuzz
 fuzz: deps-fuzz
-	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DASHVEIL_FUZZ=ON
-	cmake --build build/fuzz -j $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 # The release archives, written by cpack in the Linux build into
@@ -133,7 +133,7 @@ fuzz: deps-fuzz
 # the commit in other folders, with the same settings, and must give the
 # same bytes.
 RELEASE_DIR := build/release
-RELEASE_SETTINGS := $(LINUX_DIR)/packaging/release-settings.cmake
+RELEASE_SETTINGS := $(LINUX_DIR)/packaging/release-settings.txt
 .PHONY: release check-fresh deps-release deps-fresh
 deps-release:
 	@scripts/install-deps.sh build windows release

@@ -118,7 +118,8 @@ std::vector<std::string> MeasureWine(WindowWatcher& watcher,
     wine_subject.subject.program = {
         label, {wine, exe}, title, work.string(), environment};
     if (!Built(exe)) {
-      wine_subject.subject.missing = "not built (no MinGW-w64 compiler)";
+      wine_subject.subject.missing =
+          "not built (make bench builds it in build/windows)";
     }
   };
   reference(subjects.fair, "fair-win32", ASHVEIL_BENCH_FAIR_WIN32,

@@ -26,16 +26,11 @@ set(ASHVEIL_INSTALL_GAME_DIR "lib/ashveil" CACHE STRING
 # is known: `cmake --install --prefix`, CPack's staging and DESTDIR all give
 # the right one. It comes first: a prefix that no entry can name stops the
 # install before anything is in it.
-install(CODE "
-  execute_process(COMMAND \"\${CMAKE_COMMAND}\"
-      [==[-DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.desktop.in]==]
-      \"-DOUTPUT=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/org.ashveil.Launcher.desktop\"
-      \"-DPREFIX=\${CMAKE_INSTALL_PREFIX}\"
-      -DEXEC=bin/ashveil-launcher
-      [==[-DGAME_DIR=${ASHVEIL_INSTALL_GAME_DIR}]==]
-      -P [==[${PROJECT_SOURCE_DIR}/packaging/desktop_entry.cmake]==]
-    COMMAND_ERROR_IS_FATAL ANY)
-  " COMPONENT game)
+ashveil_install_step(COMPONENT game
+  SCRIPT "${PROJECT_SOURCE_DIR}/packaging/desktop_entry.cmake"
+  DEFINE "TEMPLATE=${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.desktop.in"
+         EXEC=bin/ashveil-launcher
+         "GAME_DIR=${ASHVEIL_INSTALL_GAME_DIR}")
 
 install(TARGETS ashveil-launcher
   RUNTIME DESTINATION "${ASHVEIL_INSTALL_GAME_DIR}" COMPONENT game)
@@ -64,8 +59,7 @@ set(ASHVEIL_CONTENT_RATING "" CACHE STRING
     "OARS 1.1 content rating of the game, e.g. violence-realistic=intense,language-profanity=mild (empty: none is claimed)")
 include(cmake/content_rating.cmake)
 ashveil_content_rating_xml("${ASHVEIL_CONTENT_RATING}" "  " ASHVEIL_CONTENT_RATING_XML)
-ashveil_donation_address("${ASHVEIL_DONATION_ACCOUNT_ENCODED}" donation_address)
-string(REPLACE "&" "&amp;" ASHVEIL_DONATION_ADDRESS_XML "${donation_address}")
+string(REPLACE "&" "&amp;" ASHVEIL_DONATION_ADDRESS_XML "${ASHVEIL_DONATION_ADDRESS}")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.metainfo.xml.in"
   "${PROJECT_BINARY_DIR}/packaging/org.ashveil.Launcher.metainfo.xml" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/packaging/org.ashveil.Launcher.metainfo.xml"

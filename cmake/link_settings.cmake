@@ -95,8 +95,10 @@ function(ashveil_link_settings account host encoded_var)
   set(${encoded_var} "${encoded}" PARENT_SCOPE)
 endfunction()
 
-# The address "Donate" opens, as web/links.cpp writes it, for the metainfo's
-# donation link; the packaging test checks that the two agree byte for byte.
+# The address "Donate" opens, made once for the launcher (the configured
+# header web/link_settings.h) and the metainfo's donation link alike. Every
+# value of its query is percent-encoded, with lower-case hex digits, and
+# goes to the shell exactly as it stands here.
 function(ashveil_donation_address encoded_account result_var)
   set(${result_var}
     "https://www.paypal.com/cgi-bin/webscr?cmd=_donations&business=${encoded_account}&lc=GB&item_name=Velk%20Projects&currency_code=USD&bn=PP%2dDonationsBF%3abtn_donateCC_LG%2egif%3aNonHosted"

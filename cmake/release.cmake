@@ -31,17 +31,12 @@ set(ASHVEIL_TIMESTAMP_URL "" CACHE STRING
 # --- The Linux drop-in archive -------------------------------------------------
 find_program(ASHVEIL_PATCHELF patchelf)
 find_package(Qt6 REQUIRED COMPONENTS Core)
-set(ashveil_qt_plugin_dir "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
-install(CODE "
-  set(ASHVEIL_BUNDLE_EXE \"$<TARGET_FILE:ashveil-launcher>\")
-  set(ASHVEIL_QT_PLUGIN_DIR \"${ashveil_qt_plugin_dir}\")
-  set(ASHVEIL_PATCHELF \"${ASHVEIL_PATCHELF}\")
-  set(ASHVEIL_STRIP \"${CMAKE_STRIP}\")
-  if(NOT ASHVEIL_PATCHELF)
-    message(FATAL_ERROR \"The Linux archive needs patchelf (scripts/install-deps.sh release)\")
-  endif()
-  include(\"${PROJECT_SOURCE_DIR}/packaging/bundle_linux.cmake\")
-  " COMPONENT linux-bundle EXCLUDE_FROM_ALL)
+ashveil_install_step(COMPONENT linux-bundle EXCLUDE_FROM_ALL
+  SCRIPT "${PROJECT_SOURCE_DIR}/packaging/bundle_linux.cmake"
+  DEFINE "ASHVEIL_BUNDLE_EXE=$<TARGET_FILE:ashveil-launcher>"
+         "ASHVEIL_QT_PLUGIN_DIR=${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}"
+         "ASHVEIL_PATCHELF=${ASHVEIL_PATCHELF}"
+         "ASHVEIL_STRIP=${CMAKE_STRIP}")
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/packaging/add-to-menu"
   DESTINATION . COMPONENT linux-bundle EXCLUDE_FROM_ALL)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/hicolor"
@@ -50,12 +45,12 @@ install(FILES "${PROJECT_BINARY_DIR}/packaging/org.ashveil.Launcher.metainfo.xml
   DESTINATION share/metainfo COMPONENT linux-bundle EXCLUDE_FROM_ALL)
 # The archive's desktop entry starts the launcher from the menu once
 # add-to-menu has written this folder's paths into a copy of it.
-install(CODE "
-  set(ASHVEIL_DESKTOP_EXEC ashveil-launcher)
-  set(ASHVEIL_DESKTOP_PATH .)
-  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.desktop.in\"
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/org.ashveil.Launcher.desktop\" @ONLY)
-  " COMPONENT linux-bundle EXCLUDE_FROM_ALL)
+set(ASHVEIL_DESKTOP_EXEC ashveil-launcher)
+set(ASHVEIL_DESKTOP_PATH .)
+configure_file("${PROJECT_SOURCE_DIR}/packaging/org.ashveil.Launcher.desktop.in"
+  "${PROJECT_BINARY_DIR}/packaging/linux/org.ashveil.Launcher.desktop" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/packaging/linux/org.ashveil.Launcher.desktop"
+  DESTINATION share/applications COMPONENT linux-bundle EXCLUDE_FROM_ALL)
 configure_file("${PROJECT_SOURCE_DIR}/packaging/players-linux.txt"
   "${PROJECT_BINARY_DIR}/packaging/linux/README.txt" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/packaging/linux/README.txt"
@@ -76,26 +71,19 @@ file(WRITE "${PROJECT_BINARY_DIR}/packaging/windows/Read me.txt" "${ashveil_play
 file(READ "${PROJECT_SOURCE_DIR}/LICENSE" ashveil_licence_text)
 string(REPLACE "\n" "\r\n" ashveil_licence_text "${ashveil_licence_text}")
 file(WRITE "${PROJECT_BINARY_DIR}/packaging/windows/LICENSE.txt" "${ashveil_licence_text}")
-install(CODE "
-  if(NOT EXISTS [==[${ASHVEIL_WINDOWS_EXE}]==] OR IS_DIRECTORY [==[${ASHVEIL_WINDOWS_EXE}]==])
-    message(FATAL_ERROR \"ASHVEIL_WINDOWS_EXE names no Windows launcher ('${ASHVEIL_WINDOWS_EXE}'): \"
-                        \"build it with make windows; the preset linux names its path.\")
-  endif()
-  " COMPONENT windows EXCLUDE_FROM_ALL)
+# First the notices of the MinGW-w64 run-time linked into the exe, from the
+# link map the Windows build writes beside it ("Ashveil Launcher.map"): the
+# step stops the archive, before anything of it is in place, where
+# ASHVEIL_WINDOWS_EXE names no exe.
+ashveil_install_step(COMPONENT windows EXCLUDE_FROM_ALL
+  SCRIPT "${PROJECT_SOURCE_DIR}/packaging/windows_notices.cmake"
+  DEFINE "ASHVEIL_WINDOWS_EXE=${ASHVEIL_WINDOWS_EXE}")
 if(ASHVEIL_WINDOWS_EXE)
   install(PROGRAMS "${ASHVEIL_WINDOWS_EXE}" DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
 endif()
 install(FILES "${PROJECT_BINARY_DIR}/packaging/windows/Read me.txt"
     "${PROJECT_BINARY_DIR}/packaging/windows/LICENSE.txt"
   DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
-# The notices of the MinGW-w64 run-time linked into the exe, from the link
-# map the Windows build writes beside it ("Ashveil Launcher.map").
-string(REGEX REPLACE "\\.exe$" ".map" ashveil_windows_link_map "${ASHVEIL_WINDOWS_EXE}")
-install(CODE "
-  set(ASHVEIL_LINK_MAP [==[${ashveil_windows_link_map}]==])
-  set(ASHVEIL_NOTICES_DIR \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/licenses\")
-  include(\"${PROJECT_SOURCE_DIR}/packaging/windows_notices.cmake\")
-  " COMPONENT windows EXCLUDE_FROM_ALL)
 if(ASHVEIL_SIGNING_CERTIFICATE)
   find_program(ASHVEIL_OSSLSIGNCODE osslsigncode)
   if(NOT ASHVEIL_OSSLSIGNCODE)
@@ -105,16 +93,15 @@ if(ASHVEIL_SIGNING_CERTIFICATE)
     message(FATAL_ERROR "ASHVEIL_SIGNING_CERTIFICATE is set, ASHVEIL_SIGNING_PASSWORD_FILE is not: "
                         "name the file that holds the certificate's password")
   endif()
-  install(CODE "
-    set(ASHVEIL_OSSLSIGNCODE [==[${ASHVEIL_OSSLSIGNCODE}]==])
-    set(ASHVEIL_SIGNING_CERTIFICATE [==[${ASHVEIL_SIGNING_CERTIFICATE}]==])
-    set(ASHVEIL_SIGNING_PASSWORD_FILE [==[${ASHVEIL_SIGNING_PASSWORD_FILE}]==])
-    set(ASHVEIL_TIMESTAMP_URL [==[${ASHVEIL_TIMESTAMP_URL}]==])
-    set(ASHVEIL_SIGNED_NAME \"Ashveil Launcher\")
-    set(ASHVEIL_SIGNED_URL \"https://${ASHVEIL_WEBSITE_HOST}/\")
-    set(ASHVEIL_SIGNED_EXE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Ashveil Launcher.exe\")
-    include(\"${PROJECT_SOURCE_DIR}/packaging/sign_windows_exe.cmake\")
-    " COMPONENT windows EXCLUDE_FROM_ALL)
+  ashveil_install_step(COMPONENT windows EXCLUDE_FROM_ALL
+    SCRIPT "${PROJECT_SOURCE_DIR}/packaging/sign_windows_exe.cmake"
+    DEFINE "ASHVEIL_OSSLSIGNCODE=${ASHVEIL_OSSLSIGNCODE}"
+           "ASHVEIL_SIGNING_CERTIFICATE=${ASHVEIL_SIGNING_CERTIFICATE}"
+           "ASHVEIL_SIGNING_PASSWORD_FILE=${ASHVEIL_SIGNING_PASSWORD_FILE}"
+           "ASHVEIL_TIMESTAMP_URL=${ASHVEIL_TIMESTAMP_URL}"
+           "ASHVEIL_SIGNED_FILE=Ashveil Launcher.exe"
+           "ASHVEIL_SIGNED_NAME=Ashveil Launcher"
+           "ASHVEIL_SIGNED_URL=https://${ASHVEIL_WEBSITE_HOST}/")
 endif()
 
 # --- CPack -------------------------------------------------------------------------
@@ -127,11 +114,20 @@ set(CPACK_OUTPUT_FILE_PREFIX "${ASHVEIL_RELEASE_DIR}")
 set(CPACK_GENERATOR "TGZ;ZIP")
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# Both archives are unpacked right into the game folder: no top folder of
+# their own.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_PACKAGING_INSTALL_PREFIX "/")
+# The bundle strips what it copies itself; the exe is stripped by its link.
+set(CPACK_STRIP_FILES OFF)
+# The commit's time, for the archives' file times: CPack hands every CPACK_
+# variable on to the two files below.
+set(CPACK_ASHVEIL_SOURCE_DATE_EPOCH "${ASHVEIL_SOURCE_DATE_EPOCH}")
 # Staging folders live in the build folder; the per-generator settings
-# (which component each archive holds, its name) are in the file below.
-set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/packaging/cpack_generators.cmake")
-configure_file("${PROJECT_SOURCE_DIR}/packaging/cpack_generators.cmake.in"
-  "${PROJECT_BINARY_DIR}/packaging/cpack_generators.cmake" @ONLY)
+# (which component each archive holds, its name) are in this file.
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack_project_config.cmake")
 # Every file in the staging folders gets the commit's time before CPack
 # packs it, so that the archives do not carry the time of the build.
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/fix_file_times.cmake")

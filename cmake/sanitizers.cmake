@@ -13,6 +13,15 @@ if(ASHVEIL_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
   add_compile_options(${ashveil_sanitize_flags})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # With AddressSanitizer's instrumentation GCC 12 loses track of the
+    # std::function members inside libstdc++'s <regex> and says they "may
+    # be used uninitialized" (tests/open_site_test.cpp); the same code
+    # built without the sanitisers draws no warning. It stays a warning
+    # here, so that it is still seen, but does not stop the build that
+    # treats the others as errors.
+    add_compile_options(-Wno-error=maybe-uninitialized)
+  endif()
   add_link_options(${ashveil_sanitize_flags})
   # The standard library's own bounds checks: an index past the end of a
   # string_view or vector often still lands inside memory the program owns

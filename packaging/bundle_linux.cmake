@@ -1,6 +1,8 @@
 # Runs while installing the "linux-bundle" component: copies the Qt
 # libraries and plugins the launcher needs beside it, so that the unpacked
-# archive runs on an x86-64 distribution without Qt 6. Set by the caller:
+# archive runs on an x86-64 distribution without Qt 6. Run as
+#   cmake -DCMAKE_INSTALL_PREFIX=DIR -D<setting>=... -P packaging/bundle_linux.cmake
+# into $DESTDIR and the prefix, with these settings:
 #   ASHVEIL_BUNDLE_EXE      the launcher as built
 #   ASHVEIL_QT_PLUGIN_DIR   Qt's plugin folder on the build machine
 #   ASHVEIL_PATCHELF, ASHVEIL_STRIP
@@ -13,6 +15,9 @@
 #   licenses/          each bundled file's Debian package, name and version,
 #                      with its copyright file, and the LGPL 3 and GPL 3
 
+if(NOT ASHVEIL_PATCHELF)
+  message(FATAL_ERROR "The Linux archive needs patchelf (scripts/install-deps.sh release)")
+endif()
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 
 # The plugins a window on X11 or Wayland needs, and no more: the launcher

@@ -1,16 +1,23 @@
 # Writes the install tree's desktop entry from its template: it starts
 # PREFIX/EXEC in the folder PREFIX/GAME_DIR (EXEC and GAME_DIR relative to
-# the prefix).
-#   cmake -DTEMPLATE=org.ashveil.Launcher.desktop.in -DOUTPUT=FILE -DPREFIX=DIR
-#         -DEXEC=bin/ashveil-launcher -DGAME_DIR=lib/ashveil -P packaging/desktop_entry.cmake
+# the prefix), where PREFIX is CMAKE_INSTALL_PREFIX. The install runs it as
+#   cmake -DCMAKE_INSTALL_PREFIX=DIR -DTEMPLATE=org.ashveil.Launcher.desktop.in
+#         -DEXEC=bin/ashveil-launcher -DGAME_DIR=lib/ashveil [-DOUTPUT=FILE]
+#         -P packaging/desktop_entry.cmake
+# and it writes OUTPUT, by default the entry's place in the install tree
+# under $DESTDIR.
 # Exec's argument is quoted and escaped as freedesktop.org's desktop entry
 # format asks, and Path gets the escapes of a string value, so that a prefix with
 # blanks, quotes, '$', '`' or '\' starts the launcher from the menu.
-foreach(variable TEMPLATE OUTPUT PREFIX EXEC GAME_DIR)
+foreach(variable TEMPLATE CMAKE_INSTALL_PREFIX EXEC GAME_DIR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "desktop_entry.cmake needs -D${variable}=...")
   endif()
 endforeach()
+set(PREFIX "${CMAKE_INSTALL_PREFIX}")
+if(NOT DEFINED OUTPUT)
+  set(OUTPUT "$ENV{DESTDIR}${PREFIX}/share/applications/org.ashveil.Launcher.desktop")
+endif()
 set(exec "${PREFIX}/${EXEC}")
 set(game_dir "${PREFIX}/${GAME_DIR}")
 

@@ -2,9 +2,10 @@
 # and the Windows build folders before `make release` builds anything:
 #   cmake -DLINUX_BUILD=DIR -DWINDOWS_BUILD=DIR -DOUTPUT=FILE -P packaging/release_settings.cmake
 # It refuses a release that would carry the example web settings, or two
-# launchers with different ones, and writes the settings into OUTPUT as an
-# initial cache (cmake -C), with which the reproducibility check builds the
-# release again: the same settings give the same bytes.
+# launchers with different ones, and writes the settings into OUTPUT, one
+# NAME:TYPE=value a line as in a CMake cache, which the reproducibility
+# check hands to its builds of the release as -D arguments: the same
+# settings give the same bytes.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/link_settings.cmake")
 foreach(input LINUX_BUILD WINDOWS_BUILD OUTPUT)
@@ -48,9 +49,9 @@ foreach(setting IN LISTS both_builds)
   endif()
 endforeach()
 
-set(text "# The settings of the release built from ${LINUX_BUILD} and ${WINDOWS_BUILD}.\n")
+set(text "")
 foreach(setting IN LISTS both_builds linux_only)
-  string(APPEND text "set(${setting} [==[${linux_${setting}}]==] CACHE STRING \"\")\n")
+  string(APPEND text "${setting}:STRING=${linux_${setting}}\n")
   message(STATUS "release setting ${setting}=${linux_${setting}}")
 endforeach()
 file(WRITE "${OUTPUT}" "${text}")

@@ -1,7 +1,11 @@
 # Runs while installing the "windows" component, after the exe has been
 # copied: signs it in place with osslsigncode (Authenticode, SHA-256), with
-# an RFC 3161 time stamp when a service is named. Set by the caller:
-#   ASHVEIL_OSSLSIGNCODE, ASHVEIL_SIGNED_EXE
+# an RFC 3161 time stamp when a service is named. Run as
+#   cmake -DCMAKE_INSTALL_PREFIX=DIR -D<setting>=... -P packaging/sign_windows_exe.cmake
+# with these settings:
+#   ASHVEIL_OSSLSIGNCODE
+#   ASHVEIL_SIGNED_FILE             the exe, in the folder being installed
+#                                   into ($DESTDIR and the prefix)
 #   ASHVEIL_SIGNING_CERTIFICATE     PKCS#12 file
 #   ASHVEIL_SIGNING_PASSWORD_FILE   read by osslsigncode itself (-readpass)
 #   ASHVEIL_TIMESTAMP_URL           may be empty
@@ -10,6 +14,7 @@
 # Only paths pass through here and through osslsigncode's command line;
 # osslsigncode's output is shown only when it fails, and it never holds the
 # password.
+set(ASHVEIL_SIGNED_EXE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${ASHVEIL_SIGNED_FILE}")
 foreach(file IN ITEMS "${ASHVEIL_SIGNING_CERTIFICATE}" "${ASHVEIL_SIGNING_PASSWORD_FILE}")
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "Cannot sign the Windows launcher: ${file} does not exist")

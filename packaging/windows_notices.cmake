@@ -1,16 +1,23 @@
 # Writes the notices of the run-time that the link put into the Windows
 # launcher: MinGW-w64's start-up code, C run-time and winpthreads are
 # linked statically into the exe, and their terms ask that their notices
-# travel with it. Run while the Windows archive is put together; set by the
-# caller:
-#   ASHVEIL_LINK_MAP      the link map the exe's link wrote beside it
-#   ASHVEIL_NOTICES_DIR   the folder to write: README.txt, and each
-#                         package's copyright file under its name
+# travel with it. Run while the Windows archive is put together, as
+#   cmake -DCMAKE_INSTALL_PREFIX=DIR -DASHVEIL_WINDOWS_EXE=FILE -P packaging/windows_notices.cmake
+# with the exe as the Windows build made it; the link map its link wrote
+# beside it ("Ashveil Launcher.map") is read, and the notices go into
+# licenses/ under $DESTDIR and the prefix: README.txt, and each package's
+# copyright file under its name.
 # The files come from the map, which names every object file and every
 # archive member the link took, so the notices follow the link and no list
 # of them is kept by hand.
 include("${CMAKE_CURRENT_LIST_DIR}/debian_notices.cmake")
 
+if(NOT EXISTS "${ASHVEIL_WINDOWS_EXE}" OR IS_DIRECTORY "${ASHVEIL_WINDOWS_EXE}")
+  message(FATAL_ERROR "ASHVEIL_WINDOWS_EXE names no Windows launcher ('${ASHVEIL_WINDOWS_EXE}'): "
+                      "build it with make windows; the preset linux names its path.")
+endif()
+string(REGEX REPLACE "\\.exe$" ".map" ASHVEIL_LINK_MAP "${ASHVEIL_WINDOWS_EXE}")
+set(ASHVEIL_NOTICES_DIR "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/licenses")
 if(NOT EXISTS "${ASHVEIL_LINK_MAP}")
   message(FATAL_ERROR "No link map at ${ASHVEIL_LINK_MAP}: the Windows build writes it beside "
                       "the exe (make windows builds both)")

@@ -5,9 +5,10 @@
 
 namespace ashveil {
 
-// The donation page of the payment service. Every value of its query is
+// The donation page of the payment service, as the build makes it from the
+// maker's account (cmake/link_settings.cmake). Every value of its query is
 // stored already percent-encoded, with lower-case hex digits, and goes to
-// the shell exactly as it stands here.
+// the shell exactly as it is stored.
 std::string_view DonationAddress();
 
 // The maker's website: "http:", two backslashes, the host, nothing after.
