@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,29 +34,13 @@ using ashveil::artwork::Content;
 using ashveil::artwork::kArtworkFiles;
 using ashveil::testing_support::Bytes;
 using ashveil::testing_support::PngImage;
+using ashveil::testing_support::ReadBytes;
 using ashveil::testing_support::ReadPng;
+using ashveil::testing_support::U16;
+using ashveil::testing_support::U32;
+using ashveil::testing_support::U8;
 
 const std::filesystem::path kAssets = ASHVEIL_ASSETS_DIR;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file),
-               std::istreambuf_iterator<char>());
-}
-
-// The readers return 0 past the end, so a truncated file fails the field
-// checks instead of reading out of bounds.
-std::uint32_t U8(const Bytes& bytes, std::size_t at) {
-  return at < bytes.size() ? bytes[at] : 0u;
-}
-
-std::uint32_t U16(const Bytes& bytes, std::size_t at) {
-  return U8(bytes, at) | (U8(bytes, at + 1) << 8);
-}
-
-std::uint32_t U32(const Bytes& bytes, std::size_t at) {
-  return U16(bytes, at) | (U16(bytes, at + 2) << 16);
-}
 
 // Describes where two byte strings first differ, or returns "" when they
 // are equal; comparing whole files with EXPECT_EQ would print every byte.
@@ -184,8 +167,8 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
   int pngs = 0;
   for (const ArtworkFile& file : kArtworkFiles) {
     const std::string name(file.path);
-    const Bytes made_file = ReadFile(made / name);
-    const Bytes committed_file = ReadFile(kAssets / name);
+    const Bytes made_file = ReadBytes(made / name);
+    const Bytes committed_file = ReadBytes(kAssets / name);
     pngs += IsPng(file.content) ? 1 : 0;
     EXPECT_EQ(IsPng(file.content)
                   ? FirstPixelDifference(made_file, committed_file)
@@ -199,7 +182,7 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheGeneratorDrawsNow) {
 }
 
 TEST(ArtworkTest, BannerIsAnUncompressedBottomUpBitmap) {
-  const Bytes banner = ReadFile(kAssets / "banner.bmp");
+  const Bytes banner = ReadBytes(kAssets / "banner.bmp");
   ASSERT_EQ(banner.size(), 114056u);
   struct Field {
     const char* name;
@@ -236,7 +219,7 @@ TEST(ArtworkTest, BannerIsAnUncompressedBottomUpBitmap) {
 // The window writes "Launcher by [Velk®]" in white over the banner's top
 // right corner, which only stays readable while that corner is dark.
 TEST(ArtworkTest, BannerKeepsTheCreditCornerDark) {
-  const Bytes banner = ReadFile(kAssets / "banner.bmp");
+  const Bytes banner = ReadBytes(kAssets / "banner.bmp");
   ASSERT_EQ(banner.size(), 114056u);
   constexpr int kHeight = 100;
   constexpr std::size_t kRowBytes = 380 * 3;
@@ -261,7 +244,7 @@ TEST(ArtworkTest, BannerKeepsTheCreditCornerDark) {
 }
 
 TEST(ArtworkTest, IconFileHoldsTheSixImagesInOrder) {
-  const Bytes ico = ReadFile(kAssets / "ashveil.ico");
+  const Bytes ico = ReadBytes(kAssets / "ashveil.ico");
   EXPECT_EQ(U16(ico, 0), 0u);  // reserved
   EXPECT_EQ(U16(ico, 2), 1u);  // type: icon
   ASSERT_EQ(U16(ico, 4), kIconCount);
@@ -345,7 +328,7 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
     const int size = file.size;
     SCOPED_TRACE(std::string(file.path));
     PngImage png;
-    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), png),
+    ASSERT_EQ(ReadPng(ReadBytes(kAssets / std::string(file.path)), png),
               std::nullopt);
     EXPECT_EQ(png.bit_depth, 8u);
     EXPECT_EQ(png.interlace, 0u);
@@ -375,7 +358,7 @@ TEST(ArtworkTest, PngIconsAreWellFormed) {
 // (the bitmap is dithered and sampled at pixel centres). The same render
 // one bitmap pixel to the side already differs by more than six.
 TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
-  const Bytes banner = ReadFile(kAssets / "banner.bmp");
+  const Bytes banner = ReadBytes(kAssets / "banner.bmp");
   ASSERT_EQ(banner.size(), 114056u);
   constexpr int kWidth = 380;
   constexpr int kHeight = 100;
@@ -393,7 +376,7 @@ TEST(ArtworkTest, BannerRendersShowTheBannerAtTheirScale) {
     SCOPED_TRACE(std::string(file.path));
     const int percent = file.size;
     PngImage png;
-    ASSERT_EQ(ReadPng(ReadFile(kAssets / std::string(file.path)), png),
+    ASSERT_EQ(ReadPng(ReadBytes(kAssets / std::string(file.path)), png),
               std::nullopt);
     ASSERT_EQ(png.width, static_cast<std::uint32_t>(kWidth * percent / 100));
     ASSERT_EQ(png.height, static_cast<std::uint32_t>(kHeight * percent / 100));

@@ -49,22 +49,18 @@ inline constexpr char kEditorNotFound[] =
     "mapster32.exe was not found in {folder}";
 
 // What both systems' file systems can hold.
+// clang-format off
 inline const std::vector<DetectionCase>& SharedDetectionCases() {
   using E = ToolEntry;
+  using B = Button;
   static const std::vector<DetectionCase> cases = {
-      {"BothTools", E::kProgram, E::kProgram, Button::kEnabled,
-       Button::kEnabled},
-      {"OnlyTheEngine", E::kProgram, E::kAbsent, Button::kEnabled,
-       Button::kDisabled, "", kEditorNotFound},
-      {"OnlyTheEditor", E::kAbsent, E::kProgram, Button::kDisabled,
-       Button::kEnabled, kEngineNotFound},
-      {"Neither", E::kAbsent, E::kAbsent, Button::kDisabled, Button::kDisabled,
-       kEngineNotFound, kEditorNotFound},
-      {"FolderNamedLikeTheEngine", E::kFolder, E::kProgram, Button::kDisabled,
-       Button::kEnabled, "eduke32.exe in {folder} is a folder, not a program"},
-      {"FolderNamedLikeTheEditor", E::kProgram, E::kFolder, Button::kEnabled,
-       Button::kDisabled, "",
-       "mapster32.exe in {folder} is a folder, not a program"},
+      // name                      engine       editor       Play          Mapster32     tooltips
+      {"BothTools",                E::kProgram, E::kProgram, B::kEnabled,  B::kEnabled},
+      {"OnlyTheEngine",            E::kProgram, E::kAbsent,  B::kEnabled,  B::kDisabled, "", kEditorNotFound},
+      {"OnlyTheEditor",            E::kAbsent,  E::kProgram, B::kDisabled, B::kEnabled,  kEngineNotFound},
+      {"Neither",                  E::kAbsent,  E::kAbsent,  B::kDisabled, B::kDisabled, kEngineNotFound, kEditorNotFound},
+      {"FolderNamedLikeTheEngine", E::kFolder,  E::kProgram, B::kDisabled, B::kEnabled,  "eduke32.exe in {folder} is a folder, not a program"},
+      {"FolderNamedLikeTheEditor", E::kProgram, E::kFolder,  B::kEnabled,  B::kDisabled, "", "mapster32.exe in {folder} is a folder, not a program"},
   };
   return cases;
 }
@@ -74,23 +70,19 @@ inline const std::vector<DetectionCase>& SharedDetectionCases() {
 // leads nowhere names where it leads; names differ in letter case.
 inline const std::vector<DetectionCase>& LinuxDetectionCases() {
   using E = ToolEntry;
+  using B = Button;
   static const std::vector<DetectionCase> cases = {
-      {"LinkLoopAtTheEngine", E::kLinkLoop, E::kProgram, Button::kEnabled,
-       Button::kEnabled},
-      {"LinkLoopAtTheEditor", E::kProgram, E::kLinkLoop, Button::kEnabled,
-       Button::kEnabled},
-      {"BrokenLinkAtTheEngine", E::kBrokenLink, E::kProgram, Button::kDisabled,
-       Button::kEnabled,
+      {"LinkLoopAtTheEngine",           E::kLinkLoop,   E::kProgram,    B::kEnabled,  B::kEnabled},
+      {"LinkLoopAtTheEditor",           E::kProgram,    E::kLinkLoop,   B::kEnabled,  B::kEnabled},
+      {"BrokenLinkAtTheEngine",         E::kBrokenLink, E::kProgram,    B::kDisabled, B::kEnabled,
        "eduke32.exe in {folder} is a link to {folder}/old/eduke32.exe, which is not there"},
-      {"BrokenLinkAtTheEditor", E::kProgram, E::kBrokenLink, Button::kEnabled,
-       Button::kDisabled, "",
-       "mapster32.exe in {folder} is a link to {folder}/old/mapster32.exe, which is not "
-       "there"},
-      {"ToolsWithOtherCaseAreNotFound", E::kOtherCase, E::kOtherCase,
-       Button::kDisabled, Button::kDisabled, kEngineNotFound, kEditorNotFound},
+      {"BrokenLinkAtTheEditor",         E::kProgram,    E::kBrokenLink, B::kEnabled,  B::kDisabled, "",
+       "mapster32.exe in {folder} is a link to {folder}/old/mapster32.exe, which is not there"},
+      {"ToolsWithOtherCaseAreNotFound", E::kOtherCase,  E::kOtherCase,  B::kDisabled, B::kDisabled, kEngineNotFound, kEditorNotFound},
   };
   return cases;
 }
+// clang-format on
 
 // `tip` with "{folder}" put in.
 inline std::string TipIn(const char* tip, const std::string& folder) {

@@ -88,54 +88,49 @@ TEST_P(FocusNavigation, EachDirectionGoesToTheNearestEnabledControlThatWay) {
   }
 }
 
+// Each case a matrix: a row per control, the columns its neighbours.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Form, FocusNavigation,
     testing::Values(
-        NavigationCase{"BothToolsFound",
-                       true,
-                       true,
-                       {
-                           // from      up        down      left      right
-                           {kPicture, kPicture, kLine, kPicture, kPicture},
-                           {kLine, kPicture, kPlay, kLine, kLine},
-                           {kPlay, kLine, kPlay, kWebsite, kMapster},
-                           {kMapster, kLine, kExit, kPlay, kMapster},
-                           {kExit, kMapster, kExit, kPlay, kExit},
-                           {kDonate, kWebsite, kDonate, kDonate, kPlay},
-                           {kWebsite, kLine, kDonate, kWebsite, kPlay},
-                       }},
+        // name                            Play   Mapster32
+        NavigationCase{"BothToolsFound",     true,  true, {
+            // from     up        down      left      right
+            {kPicture,  kPicture, kLine,    kPicture, kPicture},
+            {kLine,     kPicture, kPlay,    kLine,    kLine},
+            {kPlay,     kLine,    kPlay,    kWebsite, kMapster},
+            {kMapster,  kLine,    kExit,    kPlay,    kMapster},
+            {kExit,     kMapster, kExit,    kPlay,    kExit},
+            {kDonate,   kWebsite, kDonate,  kDonate,  kPlay},
+            {kWebsite,  kLine,    kDonate,  kWebsite, kPlay},
+        }},
         // Detection found neither tool: both tool buttons are passed over.
         // From a disabled button, which never holds the focus in the
         // window, the rule still gives its neighbours.
-        NavigationCase{"NeitherToolFound",
-                       false,
-                       false,
-                       {
-                           {kPicture, kPicture, kLine, kPicture, kPicture},
-                           {kLine, kPicture, kWebsite, kLine, kLine},
-                           {kPlay, kLine, kPlay, kWebsite, kExit},
-                           {kMapster, kLine, kExit, kWebsite, kMapster},
-                           {kExit, kLine, kExit, kDonate, kExit},
-                           {kDonate, kWebsite, kDonate, kDonate, kExit},
-                           // Nothing faces My website on the right: Exit, lower
-                           // down on that side, is the nearest.
-                           {kWebsite, kLine, kDonate, kWebsite, kExit},
-                       }},
-        NavigationCase{"OnlyTheEditorFound",
-                       false,
-                       true,
-                       {
-                           {kPicture, kPicture, kLine, kPicture, kPicture},
-                           // My website and Mapster32 lie as near and as far
-                           // off centre: the one further left wins.
-                           {kLine, kPicture, kWebsite, kLine, kLine},
-                           {kPlay, kLine, kPlay, kWebsite, kMapster},
-                           {kMapster, kLine, kExit, kWebsite, kMapster},
-                           {kExit, kMapster, kExit, kDonate, kExit},
-                           {kDonate, kWebsite, kDonate, kDonate, kExit},
-                           {kWebsite, kLine, kDonate, kWebsite, kMapster},
-                       }}),
+        NavigationCase{"NeitherToolFound",   false, false, {
+            {kPicture,  kPicture, kLine,    kPicture, kPicture},
+            {kLine,     kPicture, kWebsite, kLine,    kLine},
+            {kPlay,     kLine,    kPlay,    kWebsite, kExit},
+            {kMapster,  kLine,    kExit,    kWebsite, kMapster},
+            {kExit,     kLine,    kExit,    kDonate,  kExit},
+            {kDonate,   kWebsite, kDonate,  kDonate,  kExit},
+            // Nothing faces My website on the right: Exit, lower down on
+            // that side, is the nearest.
+            {kWebsite,  kLine,    kDonate,  kWebsite, kExit},
+        }},
+        NavigationCase{"OnlyTheEditorFound", false, true, {
+            {kPicture,  kPicture, kLine,    kPicture, kPicture},
+            // My website and Mapster32 lie as near and as far off centre:
+            // the one further left wins.
+            {kLine,     kPicture, kWebsite, kLine,    kLine},
+            {kPlay,     kLine,    kPlay,    kWebsite, kMapster},
+            {kMapster,  kLine,    kExit,    kWebsite, kMapster},
+            {kExit,     kMapster, kExit,    kDonate,  kExit},
+            {kDonate,   kWebsite, kDonate,  kDonate,  kExit},
+            {kWebsite,  kLine,    kDonate,  kWebsite, kMapster},
+        }}),
     ByName());
+// clang-format on
 
 TEST(FocusNavigationRule, OnlyTheLabelTakesNoFocus) {
   for (const Control& control : kControls) {

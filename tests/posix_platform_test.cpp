@@ -1,5 +1,7 @@
 // The Linux side of the three places where the launcher touches the
 // system: the existence test, the application folder and the tool start.
+// The desktop opener's tests, in the same program, are in
+// shell_binding_posix_test.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -8,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,53 +17,23 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "app/actions.h"
 #include "base/file_system.h"
-#include "base/runtime_error.h"
 #include "launch/start_process.h"
 #include "launch/tool_command.h"
 #include "launch/wine_posix.h"
 #include "tests/named_cases.h"
+#include "tests/posix_folders.h"
 #include "tests/probe_cases.h"
 #include "tests/stand_in/record.h"
 #include "tests/start_failure.h"
-#include "web/shell_binding.h"
 
 namespace ashveil {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Waits, 20 s at most, for a file that another process writes in one
-// rename, so that once it is there it is whole.
-void WaitForFile(const fs::path& path) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-// A fresh folder per test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ashveil.XXXXXX");
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class ProbeFileCases : public testing::TestWithParam<ProbeCase> {};
 
@@ -160,11 +131,8 @@ class StartProcessTest : public testing::Test {
   // The stand-in's record, once it has appeared; an empty one when none
   // came before the deadline.
   stand_in::Record WaitForRecord() {
-    WaitForFile(record_);
-    std::ifstream in(record_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return stand_in::Record::Parse(text.str()).value_or(stand_in::Record());
+    return stand_in::Record::Parse(TextOnceWritten(record_))
+        .value_or(stand_in::Record());
   }
 
   TempFolder game_;
@@ -495,120 +463,6 @@ TEST_F(StartProcessTest, ANulInAnArgumentIsRefusedNotCut) {
                 "\": an argument holds a NUL character, which no program can "
                 "receive.\n\nRemove it from the parameter line.");
   EXPECT_FALSE(fs::exists(record_));
-}
-
-}  // namespace
-}  // namespace ashveil
-
-namespace ashveil {
-namespace {
-
-// The desktop opener, with a stand-in xdg-open on PATH that writes the
-// arguments it received to a file, one per line.
-class ShellBindingTest : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    bin_ = folder_.path() / "bin";
-    fs::create_directory(bin_);
-    received_ = (folder_.path() / "received.txt").string();
-    const fs::path opener = bin_ / "xdg-open";
-    std::ofstream(opener)
-        << "#!/bin/sh\n"
-        << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << received_
-        << ".part'\n"
-        << "mv '" << received_ << ".part' '" << received_ << "'\n";
-    fs::permissions(opener, fs::perms::owner_all);
-  }
-  void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
-
-  std::string WaitForReceived() {
-    WaitForFile(received_);
-    std::ifstream in(received_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  // Children of this process that have ended but were not collected.
-  static int Zombies() {
-    int zombies = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      std::ifstream status(entry.path() / "status");
-      std::string line;
-      bool zombie = false;
-      bool ours = false;
-      while (std::getline(status, line)) {
-        if (line.rfind("State:", 0) == 0)
-          zombie = line.find('Z') != std::string::npos;
-        if (line.rfind("PPid:", 0) == 0)
-          ours = std::stoi(line.substr(5)) == getpid();
-      }
-      if (zombie && ours) ++zombies;
-    }
-    return zombies;
-  }
-
-  TempFolder folder_;
-  fs::path bin_;
-  std::string received_;
-  std::string saved_path_;
-};
-
-// xdg-open gets one argument, with no shell between: an address that is no
-// http one byte for byte, ...
-TEST_F(ShellBindingTest, HandsTheAddressToXdgOpenByteForByte) {
-  setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
-  ShellExecuteFunction shell = BindShellExecute();
-  const std::string address = "ftp:\\\\www.example.org?a=1&b=$HOME;`x` 'q'";
-  shell(reinterpret_cast<void*>(1), "Open", address.c_str(), "", "", 1);
-  EXPECT_EQ(WaitForReceived(), address + "\n");
-}
-
-// ... and an http one as a browser reads it: the backslashes before the
-// query as slashes, the rest byte for byte.
-TEST_F(ShellBindingTest, HandsAnHttpAddressToXdgOpenAsBrowsersReadIt) {
-  setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
-  ShellExecuteFunction shell = BindShellExecute();
-  shell(reinterpret_cast<void*>(1), "Open",
-        "http:\\\\www.example.org\\a?b=\\$HOME;`x` 'q'", "", "", 1);
-  EXPECT_EQ(WaitForReceived(), "http://www.example.org/a?b=\\$HOME;`x` 'q'\n");
-}
-
-TEST_F(ShellBindingTest, LeavesNoZombiesHoweverOftenItIsCalled) {
-  std::ofstream(bin_ / "xdg-open", std::ios::trunc) << "#!/bin/sh\nexit 0\n";
-  setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
-  ShellExecuteFunction shell = BindShellExecute();
-  for (int i = 0; i < 20; ++i) {
-    shell(reinterpret_cast<void*>(1), "Open", "https://example.org", "", "", 1);
-  }
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (Zombies() > 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(Zombies(), 0);
-}
-
-TEST_F(ShellBindingTest, NoXdgOpenOnPathIsARuntimeErrorAtBindingTime) {
-  for (const std::string& path : {std::string(""), std::string("/nonexistent"),
-                                  // Relative entries are never searched, so a
-                                  // folder the launcher is started from
-                                  // cannot slip in an opener of its own.
-                                  std::string("bin"), std::string(":")}) {
-    const fs::path saved_cwd = fs::current_path();
-    fs::current_path(folder_.path());
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_THROW(BindShellExecute(), RuntimeError) << "PATH=" << path;
-    fs::current_path(saved_cwd);
-  }
-  unsetenv("PATH");
-  EXPECT_THROW(BindShellExecute(), RuntimeError);
-}
-
-TEST(ShellCodePage, Utf8PassesUnchanged) {
-  EXPECT_EQ(ToShellCodePage("Open"), "Open");
-  EXPECT_EQ(ToShellCodePage("\xc2\xae"), "\xc2\xae");
 }
 
 }  // namespace

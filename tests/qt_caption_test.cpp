@@ -151,33 +151,19 @@ TEST_P(DesktopFont, TheParameterLineShowsItsStart) {
 // widest captions in the narrowest buttons: at 11 pt Qt clips "Mapster32"
 // at the button's frame, and "My website" leaves its frame no margin from
 // 10 pt on.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Fonts, DesktopFont,
     testing::Values(
-        DesktopFontCase{"DejaVuSans9", "DejaVu Sans", 9, {}},
-        DesktopFontCase{
-            "DejaVuSans10", "DejaVu Sans", 10, {ControlId::kCommand5}},
-        DesktopFontCase{"DejaVuSans11",
-                        "DejaVu Sans",
-                        11,
-                        {ControlId::kCommand2, ControlId::kCommand5}},
-        DesktopFontCase{"DejaVuSans12",
-                        "DejaVu Sans",
-                        12,
-                        {ControlId::kCommand2, ControlId::kCommand5}},
-        DesktopFontCase{"DejaVuSans13",
-                        "DejaVu Sans",
-                        13,
-                        {ControlId::kCommand2, ControlId::kCommand5}},
-        DesktopFontCase{"DejaVuSans14",
-                        "DejaVu Sans",
-                        14,
-                        {ControlId::kCommand2, ControlId::kCommand5}},
-        DesktopFontCase{"Cantarell11",
-                        "Cantarell",
-                        11,
-                        {ControlId::kCommand2, ControlId::kCommand5}}),
+        DesktopFontCase{"DejaVuSans9",  "DejaVu Sans", 9,  {}},
+        DesktopFontCase{"DejaVuSans10", "DejaVu Sans", 10, {ControlId::kCommand5}},
+        DesktopFontCase{"DejaVuSans11", "DejaVu Sans", 11, {ControlId::kCommand2, ControlId::kCommand5}},
+        DesktopFontCase{"DejaVuSans12", "DejaVu Sans", 12, {ControlId::kCommand2, ControlId::kCommand5}},
+        DesktopFontCase{"DejaVuSans13", "DejaVu Sans", 13, {ControlId::kCommand2, ControlId::kCommand5}},
+        DesktopFontCase{"DejaVuSans14", "DejaVu Sans", 14, {ControlId::kCommand2, ControlId::kCommand5}},
+        DesktopFontCase{"Cantarell11",  "Cantarell",   11, {ControlId::kCommand2, ControlId::kCommand5}}),
     ByName());
+// clang-format on
 
 // The font as a desktop hands it over: qt6ct reads DejaVu Sans 13 from the
 // configuration file in tests/support/qt6ct-desktop, and the window is

@@ -54,32 +54,18 @@ struct Expected {
 
 // The pixel positions are written out here rather than computed, so that a
 // slip in the form description shows up as a test failure.
+// clang-format off
 const Expected kExpected[] = {
-    {ControlId::kPicture1, "QWidget", {8, 8, 385, 105}, "", true},
-    {ControlId::kText1,
-     "QLineEdit",
-     {8, 120, 385, 21},
-     "-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ",
-     true},
-    {ControlId::kCommand1,
-     "QPushButton",
-     {96, 148, 209, 61},
-     "Play Ashveil",
-     false},
-    {ControlId::kCommand2,
-     "QPushButton",
-     {312, 148, 81, 25},
-     "Mapster32",
-     false},
-    {ControlId::kCommand3, "QPushButton", {312, 184, 81, 25}, "Exit", true},
-    {ControlId::kLabel1,
-     "QLabel",
-     {272, 4, 113, 21},
-     "Launcher by [Velk\u00ae]",
-     true},
-    {ControlId::kCommand4, "QPushButton", {8, 184, 81, 25}, "Donate", true},
-    {ControlId::kCommand5, "QPushButton", {8, 148, 81, 25}, "My website", true},
+    {ControlId::kPicture1, "QWidget",     {8, 8, 385, 105},   "",                                                     true},
+    {ControlId::kText1,    "QLineEdit",   {8, 120, 385, 21},  "-game_dir Data -grp Ashveil.grp -cfg Data\\ashv.cfg ", true},
+    {ControlId::kCommand1, "QPushButton", {96, 148, 209, 61}, "Play Ashveil",                                         false},
+    {ControlId::kCommand2, "QPushButton", {312, 148, 81, 25}, "Mapster32",                                            false},
+    {ControlId::kCommand3, "QPushButton", {312, 184, 81, 25}, "Exit",                                                 true},
+    {ControlId::kLabel1,   "QLabel",      {272, 4, 113, 21},  "Launcher by [Velk\u00ae]",                             true},
+    {ControlId::kCommand4, "QPushButton", {8, 184, 81, 25},   "Donate",                                               true},
+    {ControlId::kCommand5, "QPushButton", {8, 148, 81, 25},   "My website",                                           true},
 };
+// clang-format on
 
 TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsTextAndState) {
   for (const Expected& e : kExpected) {

@@ -197,17 +197,19 @@ inline void BreakTool(BrokenTool tool, const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   if (tool == BrokenTool::kHeldOpen || tool == BrokenTool::kTooDeep) return;
   fs::remove_all(path);
+  const auto write = [&path](const char* text, fs::perms permissions) {
+    std::ofstream(path) << text;
+    fs::permissions(path, permissions);
+  };
   switch (tool) {
     case BrokenTool::kMissing:
       break;
     case BrokenTool::kPlainFile:
-      std::ofstream(path) << "not a program\n";
-      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+      write("not a program\n", fs::perms::owner_read | fs::perms::owner_write);
       break;
     case BrokenTool::kMarkedTextFile:
       // No "#!" line: no interpreter takes it either.
-      std::ofstream(path) << "not a program\n";
-      fs::permissions(path, fs::perms::owner_all);
+      write("not a program\n", fs::perms::owner_all);
       break;
     case BrokenTool::kFolder:
       fs::create_directory(path);
@@ -222,8 +224,7 @@ inline void BreakTool(BrokenTool tool, const std::filesystem::path& path) {
       fs::create_symlink(path.filename().string() + ".old", path);
       break;
     case BrokenTool::kOnNoexecMount:
-      std::ofstream(path) << "#!/bin/sh\nexit 0\n";
-      fs::permissions(path, fs::perms::owner_all);
+      write("#!/bin/sh\nexit 0\n", fs::perms::owner_all);
       break;
     case BrokenTool::kThirtyTwoBitWindowsProgram:
       std::ofstream(path, std::ios::binary) << ThirtyTwoBitWindowsProgram();

@@ -116,31 +116,6 @@ HFONT CreateUserInterfaceFont(int dpi) {
 
 }  // namespace
 
-bool FitsOnOneLine(HDC dc, HFONT font, std::wstring_view text, SIZE box) {
-  const HGDIOBJ previous = SelectObject(dc, font);
-  RECT needed = {0, 0, 0, 0};
-  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
-            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, previous);
-  return needed.right <= box.cx && needed.bottom <= box.cy;
-}
-
-HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
-                        SIZE box) {
-  // From the system's own size down: the label never grows past the font
-  // of the rest of the window, and shrinks only as far as it must.
-  LOGFONTW candidate = font;
-  const int largest = std::abs(font.lfHeight);
-  for (int height = largest; height >= 1; --height) {
-    candidate.lfHeight = font.lfHeight < 0 ? -height : height;
-    HFONT fitting = CreateFontIndirectW(&candidate);
-    if (fitting == nullptr) return nullptr;
-    if (FitsOnOneLine(dc, fitting, text, box) || height == 1) return fitting;
-    DeleteObject(fitting);
-  }
-  return CreateFontIndirectW(&font);
-}
-
 LauncherWindow::LauncherWindow(HINSTANCE instance, FormSeams seams)
     : instance_(instance),
       form_(*this, seams),
@@ -259,37 +234,6 @@ void LauncherWindow::CreateControls(int dpi) {
   FitLabelFont();
   caption_fonts_.Fit(controls_, font_.get(), dpi);
   ShowStartOfLine(control(ControlId::kText1));
-}
-
-void LauncherWindow::FitLabelFont() {
-  HWND label = control(ControlId::kLabel1);
-  if (font_.get() == nullptr) return;  // The label keeps the system's font.
-  RECT box;
-  GetClientRect(label, &box);
-  const SIZE room = {box.right, box.bottom};
-  HDC dc = GetDC(label);
-  if (dc == nullptr) return;
-  const std::wstring text = ToWide(GetControl(ControlId::kLabel1).text);
-  // Where the text fits in the window's font, as on the usual screens, the
-  // label keeps that font, which it was given with every other control:
-  // no font of its own is made at start.
-  const bool fits = FitsOnOneLine(dc, font_.get(), text, room);
-  HFONT fitting = nullptr;
-  LOGFONTW font = {};
-  if (!fits && GetObjectW(font_.get(), sizeof font, &font) == sizeof font) {
-    fitting = CreateFittingFont(dc, font, text, room);
-  }
-  ReleaseDC(label, dc);
-  if (fits) {
-    // A size of its own from an earlier density is no longer held by the
-    // label, which has the window's new font (see LayOut).
-    label_font_.Reset();
-    return;
-  }
-  if (fitting == nullptr) return;
-  // The label lets go of its old font before that font is deleted.
-  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fitting), TRUE);
-  label_font_.Reset(fitting);
 }
 
 void LauncherWindow::LayOut(int dpi) {
@@ -484,19 +428,6 @@ void LauncherWindow::OnPaint(HWND box) {
   if (ShowsFocusMark(box))
     DrawFocusRing(dc, client, dpi_, kFocusRingLight, client.right);
   EndPaint(box, &paint);
-}
-
-LRESULT LauncherWindow::OnCtlColorStatic(HDC dc, HWND control) {
-  if (control == this->control(ControlId::kLabel1)) {
-    // White letters and no background of its own: the banner, painted
-    // first by the box below, shows around and between them.
-    SetTextColor(dc, ToColorRef(kCreditTextColour));
-    SetBkMode(dc, TRANSPARENT);
-    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-  }
-  return DefWindowProcW(window_, WM_CTLCOLORSTATIC,
-                        reinterpret_cast<WPARAM>(dc),
-                        reinterpret_cast<LPARAM>(control));
 }
 
 void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {

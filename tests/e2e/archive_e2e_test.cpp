@@ -137,13 +137,7 @@ class FailedStartFixture : public LauncherTest {
         ASSERT_TRUE(fs::remove(platforms + "libqxcb.so"));
         break;
     }
-    error_path_ = root_ + "/launcher-stderr.txt";
-    StartOptions options;
-    options.error_path = error_path_;
-    std::string error;
-    launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_,
-                                      environment, log_path_, &error, options);
-    ASSERT_TRUE(launcher_) << error;
+    StartLauncherToFail(environment);
   }
 
   // The box of the launcher, once it is on the screen with the focus.
@@ -189,8 +183,6 @@ class FailedStartFixture : public LauncherTest {
         << "the launcher ended with " << DescribeEnd(*status);
     EXPECT_FALSE(ReadFile(record_path_)) << "a tool was started";
   }
-
-  std::string error_path_;
 };
 
 using FailedStartTest = CasesOf<FailedStartFixture, FailedStart>;

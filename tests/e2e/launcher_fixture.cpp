@@ -46,6 +46,7 @@ void LauncherTest::SetUp() {
   record_path_ = root_ + "/tool-record.txt";
   decoy_mark_ = root_ + "/decoy-ran.txt";
   log_path_ = root_ + "/launcher.log";
+  error_path_ = root_ + "/launcher-stderr.txt";
   // Qt wants a private runtime folder and complains without one.
   runtime_ = root_ + "/runtime";
   MakePrivateFolder(runtime_);
@@ -156,6 +157,15 @@ void LauncherTest::StartLauncher(const EnvironmentChanges& changes,
                       << "\" of the launcher appeared; " << LauncherState();
   window_ = *window;
   ASSERT_TRUE(x_->Activate(window_)) << "the launcher's window got no focus";
+}
+
+void LauncherTest::StartLauncherToFail(const EnvironmentChanges& changes) {
+  StartOptions options;
+  options.error_path = error_path_;
+  std::string error;
+  launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_, changes,
+                                    log_path_, &error, options);
+  ASSERT_TRUE(launcher_) << error;
 }
 
 std::string LauncherTest::LauncherState() {

@@ -87,6 +87,12 @@ class LauncherTest : public ::testing::Test {
                      const std::string& working_directory = "",
                      const StartOptions& options = StartOptions());
 
+  // Starts the launcher of the game folder there, with `changes` as the
+  // only changes to the test's environment (none of StartLauncher's) and
+  // its standard error apart in error_path_, and waits for nothing: for a
+  // start that is to fail before the launcher's window comes up.
+  void StartLauncherToFail(const EnvironmentChanges& changes);
+
   // What a failure message says about the launcher: whether it runs, in
   // which state and where the kernel holds it, and its windows.
   std::string LauncherState();
@@ -152,6 +158,8 @@ class LauncherTest : public ::testing::Test {
   std::string record_path_;
   std::string decoy_mark_;
   std::string log_path_;
+  // The launcher's standard error, where StartLauncherToFail sends it.
+  std::string error_path_;
   std::string runtime_;
   std::unique_ptr<XSession> x_;
   std::unique_ptr<StartedProcess> launcher_;

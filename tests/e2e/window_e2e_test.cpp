@@ -119,13 +119,7 @@ TEST_P(NoDisplayTest, SaysWhyAndExitsWithOne) {
     environment.push_back({"WAYLAND_DISPLAY", "wayland-ashveil-gone"});
     environment.push_back({"QT_QPA_PLATFORM", "wayland"});
   }
-  const std::string error_path = root_ + "/launcher-stderr.txt";
-  StartOptions options;
-  options.error_path = error_path;
-  std::string error;
-  launcher_ = StartedProcess::Start(game_ + "/ashveil-launcher", game_,
-                                    environment, log_path_, &error, options);
-  ASSERT_TRUE(launcher_) << error;
+  ASSERT_NO_FATAL_FAILURE(StartLauncherToFail(environment));
   const std::optional<int> status = launcher_->WaitForEnd();
   ASSERT_TRUE(status) << "the launcher still runs";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
@@ -135,7 +129,7 @@ TEST_P(NoDisplayTest, SaysWhyAndExitsWithOne) {
     expected.replace(at, 3, display);
   }
   const std::string said = std::regex_replace(
-      ReadFile(error_path).value_or(""),
+      ReadFile(error_path_).value_or(""),
       std::regex("Available platform plugins are: [^\n]*xcb[^\n]*\\.\n"),
       "Available platform plugins are: {plugins}.\n");
   EXPECT_EQ(said, expected);

@@ -10,8 +10,6 @@
 
 namespace ashveil::testing_support {
 
-namespace {
-
 std::uint32_t U8(const Bytes& bytes, std::size_t at) {
   return at < bytes.size() ? bytes[at] : 0u;
 }
@@ -23,6 +21,8 @@ std::uint32_t U16(const Bytes& bytes, std::size_t at) {
 std::uint32_t U32(const Bytes& bytes, std::size_t at) {
   return U16(bytes, at) | (U16(bytes, at + 2) << 16);
 }
+
+namespace {
 
 // What libpng's callbacks share: the file being read and what went wrong.
 struct PngReading {

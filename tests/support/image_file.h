@@ -20,6 +20,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadBytes(const std::filesystem::path& path);
 
+// The little-endian number of 1, 2 or 4 bytes at `at`, as the BMP and ICO
+// headers hold them. Bytes past the end read as 0, so a truncated file
+// fails the checks of its fields instead of being read out of bounds.
+std::uint32_t U8(const Bytes& bytes, std::size_t at);
+std::uint32_t U16(const Bytes& bytes, std::size_t at);
+std::uint32_t U32(const Bytes& bytes, std::size_t at);
+
 // A PNG's header and its pixels as the file holds them.
 struct PngImage {
   std::uint32_t width = 0;

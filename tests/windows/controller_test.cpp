@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/form.h"
@@ -175,24 +176,18 @@ class ControllerTest : public testing::Test {
 
   fs::path launcher() const { return game_.path() / L"Ashveil Launcher.exe"; }
 
+  // The XInput DLLs in the order the launcher tries them: those before the
+  // one `where` names are put aside and that one is the stand-in; with
+  // kNone, all are put aside. system_[i] is the i-th of them.
   void Install(SystemXInput where) {
-    switch (where) {
-      case SystemXInput::kXInput1_4:
-        system_.push_back(
-            std::make_unique<SystemDll>(L"xinput1_4.dll", stand_in_));
-        break;
-      case SystemXInput::kOnlyXInput9_1_0:
-        system_.push_back(
-            std::make_unique<SystemDll>(L"xinput1_4.dll", fs::path()));
-        system_.push_back(
-            std::make_unique<SystemDll>(L"xinput9_1_0.dll", stand_in_));
-        break;
-      case SystemXInput::kNone:
-        system_.push_back(
-            std::make_unique<SystemDll>(L"xinput1_4.dll", fs::path()));
-        system_.push_back(
-            std::make_unique<SystemDll>(L"xinput9_1_0.dll", fs::path()));
-        break;
+    const std::pair<const wchar_t*, SystemXInput> dlls[] = {
+        {L"xinput1_4.dll", SystemXInput::kXInput1_4},
+        {L"xinput9_1_0.dll", SystemXInput::kOnlyXInput9_1_0}};
+    for (const auto& [name, only_this] : dlls) {
+      const bool stand_in = where == only_this;
+      system_.push_back(
+          std::make_unique<SystemDll>(name, stand_in ? stand_in_ : fs::path()));
+      if (stand_in) return;
     }
   }
 

@@ -24,8 +24,7 @@ namespace {
 
 using namespace testing_support;
 
-// --- Clicks
-// --------------------------------------------------------------------
+// --- Clicks ------------------------------------------------------------------
 
 enum class Way { kMouse, kSpace, kEnter };
 
@@ -257,8 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenEngine,
                          testing::ValuesIn(CasesOfALauncherInTheGameFolder()),
                          ByName());
 
-// --- The link buttons
-// ----------------------------------------------------------
+// --- The link buttons --------------------------------------------------------
 
 // What arrives at the desktop's browser for each address, after Wine's
 // winebrowser has normalised it (see win32_platform_test.cpp).
@@ -297,8 +295,7 @@ TEST_F(LauncherTest, LinkButtonsOpenTheirPagesAndTheLauncherStays) {
   EXPECT_FALSE(RecordExists());
 }
 
-// --- Where the tools run
-// ---------------------------------------------------------
+// --- Where the tools run -----------------------------------------------------
 
 TEST_F(LauncherTest,
        FromAnotherFolderTheToolBesideTheLauncherStartsInItsFolder) {

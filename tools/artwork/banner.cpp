@@ -133,8 +133,8 @@ struct MountainLayer {
   std::vector<double> ridge;
   Colour rock;  // colour just under the ridge
   Colour foot;  // colour where the layer sinks into the mist
-  double
-      foot_depth;  // pixels below the ridge at which the foot colour is reached
+  // Pixels below the ridge at which the foot colour is reached.
+  double foot_depth;
   double rim_light;  // how much crater light catches the ridge's edge
 };
 
@@ -407,35 +407,23 @@ Canvas DrawBanner(int percent) {
 
   // The middle range rises into crags on both sides that frame the title.
   const std::vector<double> no_calm(kBannerWidth + 1, 0.0);
-  MountainLayer middle_range;
-  {
-    std::vector<Peak> peaks = {
-        {8.0, 56.0, 1.0}, {306.0, 62.0, 1.1}, {340.0, 52.0, 1.0}};
-    AddSpires(random, peaks, 6, 0.0, 40.0, 56.0, 66.0);
-    AddSpires(random, peaks, 8, 280.0, 380.0, 50.0, 64.0);
-    AddSpires(random, peaks, 8, 60.0, 280.0, 66.0, 74.0);
-    middle_range.ridge =
-        Roughen(RangeOutline(80.0, peaks), Jagged(random, 6.0, 0.74), no_calm);
-  }
-  middle_range.rock = Rgb(34, 18, 26);
-  middle_range.foot = Rgb(84, 46, 50);
-  middle_range.foot_depth = 30.0;
-  middle_range.rim_light = 0.35;
+  std::vector<Peak> crags = {
+      {8.0, 56.0, 1.0}, {306.0, 62.0, 1.1}, {340.0, 52.0, 1.0}};
+  AddSpires(random, crags, 6, 0.0, 40.0, 56.0, 66.0);
+  AddSpires(random, crags, 8, 280.0, 380.0, 50.0, 64.0);
+  AddSpires(random, crags, 8, 60.0, 280.0, 66.0, 74.0);
+  const MountainLayer middle_range = {
+      Roughen(RangeOutline(80.0, crags), Jagged(random, 6.0, 0.74), no_calm),
+      Rgb(34, 18, 26), Rgb(84, 46, 50), 30.0, 0.35};
 
-  MountainLayer near_range;
-  {
-    // The near rocks climb at both edges and so frame the picture.
-    std::vector<Peak> peaks = {
-        {-14.0, 72.0, 0.75}, {392.0, 70.0, 0.8}, {180.0, 91.0, 0.3}};
-    AddSpires(random, peaks, 4, 0.0, 50.0, 76.0, 84.0);
-    AddSpires(random, peaks, 4, 330.0, 380.0, 72.0, 82.0);
-    near_range.ridge =
-        Roughen(RangeOutline(95.0, peaks), Jagged(random, 4.0, 0.74), no_calm);
-  }
-  near_range.rock = Rgb(12, 7, 11);
-  near_range.foot = Rgb(18, 10, 14);
-  near_range.foot_depth = 12.0;
-  near_range.rim_light = 0.15;
+  // The near rocks climb at both edges and so frame the picture.
+  std::vector<Peak> rocks = {
+      {-14.0, 72.0, 0.75}, {392.0, 70.0, 0.8}, {180.0, 91.0, 0.3}};
+  AddSpires(random, rocks, 4, 0.0, 50.0, 76.0, 84.0);
+  AddSpires(random, rocks, 4, 330.0, 380.0, 72.0, 82.0);
+  const MountainLayer near_range = {
+      Roughen(RangeOutline(95.0, rocks), Jagged(random, 4.0, 0.74), no_calm),
+      Rgb(12, 7, 11), Rgb(18, 10, 14), 12.0, 0.15};
 
   DrawPlume(canvas, scale);
   DrawMountains(canvas, scale, far_range);
