@@ -29,6 +29,27 @@ function(ashveil_names_dpkg_may_know file out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
+# ashveil_pair_lines(TEXT REGEX KEY VALUE KEYS_OUT VALUES_OUT): each line
+# of TEXT that matches REGEX (anchored at both ends) gives one entry of two
+# lists side by side, KEY and VALUE being REGEX's replacements for the
+# line; other lines are passed over. Two lists, not variables named for
+# the keys: names could not hold a path or a package's ":arch".
+function(ashveil_pair_lines text regex key value keys_out values_out)
+  string(REPLACE "\n" ";" lines "${text}")
+  set(keys "")
+  set(values "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "${regex}")
+      string(REGEX REPLACE "${regex}" "${key}" found_key "${line}")
+      string(REGEX REPLACE "${regex}" "${value}" found_value "${line}")
+      list(APPEND keys "${found_key}")
+      list(APPEND values "${found_value}")
+    endif()
+  endforeach()
+  set(${keys_out} "${keys}" PARENT_SCOPE)
+  set(${values_out} "${values}" PARENT_SCOPE)
+endfunction()
+
 # ashveil_debian_packages(OUT FILE...): for each FILE, an entry
 # "FILE|PACKAGE|VERSION|SOURCE|SOURCE_VERSION" in OUT, in FILE's order.
 # PACKAGE is the installed binary package that owns the file, as dpkg
@@ -51,18 +72,10 @@ function(ashveil_debian_packages out)
   # path" (or "package: path" for a package of no architecture).
   execute_process(COMMAND "${ashveil_dpkg_query}" -S ${candidates}
     OUTPUT_VARIABLE owners ERROR_QUIET)
-  string(REPLACE "\n" ";" owners "${owners}")
-  # Two lists side by side, a path and its owner: variable names could
-  # not hold the paths and the packages' ":arch".
-  set(known_paths "")
-  set(known_owners "")
-  foreach(line IN LISTS owners)
-    # "diversion by" lines and the like name no single owner.
-    if(line MATCHES "^([^ ,:]+)(:[^ ,:]+)?: (/.*)$")
-      list(APPEND known_paths "${CMAKE_MATCH_3}")
-      list(APPEND known_owners "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
-    endif()
-  endforeach()
+  # Each path with its owner. "diversion by" lines and the like name no
+  # single owner and match nothing.
+  ashveil_pair_lines("${owners}" "^([^ ,:]+)((:[^ ,:]+)?): (/.*)$" "\\4" "\\1\\2"
+                     known_paths known_owners)
 
   set(entries "")
   set(packages "")
@@ -93,15 +106,8 @@ function(ashveil_debian_packages out)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "dpkg-query cannot say the versions of ${packages}: ${error}")
   endif()
-  string(REPLACE "\n" ";" versions "${versions}")
-  set(versioned_packages "")
-  set(package_versions "")
-  foreach(line IN LISTS versions)
-    if(line MATCHES "^([^|]+)\\|(.*)$")
-      list(APPEND versioned_packages "${CMAKE_MATCH_1}")
-      list(APPEND package_versions "${CMAKE_MATCH_2}")
-    endif()
-  endforeach()
+  ashveil_pair_lines("${versions}" "^([^|]+)\\|(.*)$" "\\1" "\\2"
+                     versioned_packages package_versions)
   set(result "")
   foreach(entry IN LISTS entries)
     string(REGEX REPLACE "^(.*)\\|([^|]+)$" "\\1" file "${entry}")
