@@ -36,8 +36,9 @@ ShellExecuteFunction BindShellExecute() {
             SystemErrorText(GetLastError()) + ")",
         kRepairWindows);
   }
-  const FARPROC address = GetProcAddress(shell, "ShellExecuteA");
-  if (address == nullptr) {
+  const auto shell_execute =
+      FindFunction<ShellExecuteAFunction>(shell, "ShellExecuteA");
+  if (shell_execute == nullptr) {
     const DWORD error = GetLastError();
     FreeLibrary(shell);
     throw RuntimeError(
@@ -46,8 +47,6 @@ ShellExecuteFunction BindShellExecute() {
             SystemErrorText(error) + ")",
         kRepairWindows);
   }
-  const auto shell_execute =
-      reinterpret_cast<ShellExecuteAFunction>(reinterpret_cast<void*>(address));
   return [shell_execute](void* owner, const char* operation, const char* file,
                          const char* parameters, const char* directory,
                          int show_command) -> void* {
