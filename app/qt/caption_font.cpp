@@ -6,17 +6,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include <cmath>
-
-#include "app/fitting_size.h"
+#include "app/qt/fitting_font.h"
 
 namespace ashveil {
 
 namespace {
-
-// The smallest size a caption is made, as for the credit: 6 pixels, in
-// quarter points or in pixels, whichever unit the desktop gave its font in.
-constexpr qreal kSmallestPixels = 6.0;
 
 QStyleOptionButton OptionOf(const QPushButton& button) {
   QStyleOptionButton option;
@@ -62,37 +56,12 @@ QRectF CaptionRoom(const QPushButton& button) {
 }
 
 QFont CaptionFont(const QPushButton& button) {
-  QFont font = button.font();
   const QString text = button.text();
+  if (text.isEmpty()) return button.font();
   const QRectF room = CaptionRoom(button);
-  if (text.isEmpty() || InkFits(font, button, text, room)) return font;
-  const auto fits = [&](int size, bool points) {
-    QFont candidate = font;
-    if (points) {
-      candidate.setPointSizeF(size / 4.0);
-    } else {
-      candidate.setPixelSize(size);
-    }
-    return InkFits(candidate, button, text, room);
-  };
-  // A desktop may give its font in points or in pixels; the caption is
-  // made smaller in the unit it came in, in quarter points so that it
-  // stays as large as it can be.
-  if (font.pointSizeF() > 0) {
-    const qreal pixels_per_point = button.logicalDpiY() / 72.0;
-    const int largest = static_cast<int>(std::floor(font.pointSizeF() * 4));
-    const int smallest =
-        static_cast<int>(std::ceil(kSmallestPixels / pixels_per_point * 4));
-    font.setPointSizeF(
-        LargestSizeThatFits(largest, smallest,
-                            [&](int size) { return fits(size, true); }) /
-        4.0);
-  } else {
-    font.setPixelSize(
-        LargestSizeThatFits(font.pixelSize(), static_cast<int>(kSmallestPixels),
-                            [&](int size) { return fits(size, false); }));
-  }
-  return font;
+  return LargestFontThatFits(
+      button.font(), button.logicalDpiY(),
+      [&](const QFont& font) { return InkFits(font, button, text, room); });
 }
 
 void FitCaption(QPushButton& button) {

@@ -1,9 +1,7 @@
 #include "app/win32/caption_fonts.h"
 
-#include <cstdlib>
 #include <string>
 
-#include "app/fitting_size.h"
 #include "app/win32/launcher_window.h"
 #include "base/text_conversion.h"
 
@@ -34,20 +32,7 @@ void ButtonCaptionFonts::Fit(const std::array<HWND, kControls.size()>& controls,
     // Where the caption fits, as at the usual sizes of the message font,
     // the button keeps the window's font: no font of its own is made.
     if (known && !FitsOnOneLine(dc, font, text, room)) {
-      LOGFONTW candidate = face;
-      const auto at = [&](int height) {
-        candidate.lfHeight = face.lfHeight < 0 ? -height : height;
-        return CreateFontIndirectW(&candidate);
-      };
-      const int height =
-          LargestSizeThatFits(std::abs(face.lfHeight), 1, [&](int size) {
-            HFONT trial = at(size);
-            const bool fits =
-                trial != nullptr && FitsOnOneLine(dc, trial, text, room);
-            if (trial != nullptr) DeleteObject(trial);
-            return fits;
-          });
-      fitting = at(height);
+      fitting = CreateFittingFont(dc, face, text, room);
     }
     ReleaseDC(button, dc);
     if (fitting != nullptr) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/fitting_size.h"
 #include "app/form.h"
 #include "app/win32/colour_ref.h"
 #include "base/text_conversion.h"
@@ -24,18 +25,22 @@ bool FitsOnOneLine(HDC dc, HFONT font, std::wstring_view text, SIZE box) {
 
 HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
                         SIZE box) {
-  // From the system's own size down: the label never grows past the font
+  // From the system's own size down: the text never grows past the font
   // of the rest of the window, and shrinks only as far as it must.
   LOGFONTW candidate = font;
-  const int largest = std::abs(font.lfHeight);
-  for (int height = largest; height >= 1; --height) {
+  const auto at = [&](int height) {
     candidate.lfHeight = font.lfHeight < 0 ? -height : height;
-    HFONT fitting = CreateFontIndirectW(&candidate);
-    if (fitting == nullptr) return nullptr;
-    if (FitsOnOneLine(dc, fitting, text, box) || height == 1) return fitting;
-    DeleteObject(fitting);
-  }
-  return CreateFontIndirectW(&font);
+    return CreateFontIndirectW(&candidate);
+  };
+  const int height =
+      LargestSizeThatFits(std::abs(font.lfHeight), 1, [&](int size) {
+        HFONT trial = at(size);
+        const bool fits =
+            trial != nullptr && FitsOnOneLine(dc, trial, text, box);
+        if (trial != nullptr) DeleteObject(trial);
+        return fits;
+      });
+  return at(height);
 }
 
 void LauncherWindow::FitLabelFont() {
