@@ -1,10 +1,19 @@
 #include "app/qt/fontconfig_preload.h"
 
 #include <fontconfig/fontconfig.h>
-
-#include <thread>
+#include <pthread.h>
+#include <sched.h>
 
 namespace ashveil {
+
+namespace {
+
+void* Preload(void* /*unused*/) {
+  FcInit();
+  return nullptr;
+}
+
+}  // namespace
 
 void StartFontconfigPreload() {
   // fontconfig reads its configuration and font caches at its first use,
@@ -13,10 +22,26 @@ void StartFontconfigPreload() {
   // call finds the work done; started here it overlaps the dynamic
   // linking of the toolkit and the connection to the display. A thread
   // that cannot be started only means the work happens later.
-  try {
-    std::thread([] { FcInit(); }).detach();
-  } catch (...) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  // The thread runs on any processor but this one. Linux may place a new
+  // thread on its creator's processor, where it takes turns with the main
+  // thread until it ends: the work is then no longer beside the start but
+  // in it (measured: the toolkit's start took 4 ms longer). With a single
+  // processor the thread runs where it can, still overlapping the disk.
+  cpu_set_t elsewhere;
+  CPU_ZERO(&elsewhere);
+  const int here = sched_getcpu();
+  if (here >= 0 && sched_getaffinity(0, sizeof elsewhere, &elsewhere) == 0) {
+    CPU_CLR(here, &elsewhere);
+    if (CPU_COUNT(&elsewhere) > 0) {
+      pthread_attr_setaffinity_np(&attributes, sizeof elsewhere, &elsewhere);
+    }
   }
+  pthread_t thread;
+  pthread_create(&thread, &attributes, Preload, nullptr);
+  pthread_attr_destroy(&attributes);
 }
 
 }  // namespace ashveil
