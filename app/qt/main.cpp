@@ -30,7 +30,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.ashveil.Launcher"));
   ashveil::InstallAccessibleRoles();
 
-  ashveil::LauncherWindow window;
+  ashveil::LauncherWindow window(
+      ashveil::FormSeams(), ashveil::LauncherWindow::Showing::kBeforeControls);
   window.form().Load();
   ashveil::ConnectGameControllers(window);
   window.ShowCentred();
