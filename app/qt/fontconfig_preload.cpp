@@ -1,6 +1,7 @@
 #include "app/qt/fontconfig_preload.h"
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 
@@ -10,6 +11,10 @@ namespace {
 
 void* Preload(void* /*unused*/) {
   FcInit();
+  // The thread's allocations lie in a malloc arena of its own, which the
+  // main thread never reuses; what reading the configuration freed there
+  // goes back to the system rather than staying resident for the run.
+  malloc_trim(0);
   return nullptr;
 }
 
