@@ -10,10 +10,10 @@ namespace ashveil::bench {
 
 // The targets the table holds the figures against. Start-up is judged by
 // when the window's content is drawn, which is what a player sees.
-constexpr double kMaxContentRatioMinimal = 1.00;
-constexpr double kMaxContentRatioFair = 1.00;
-constexpr double kMaxColdContentRatioMinimal = 1.00;
-constexpr double kMaxMemoryRatio = 1.10;
+constexpr double kMaxContentRatioMinimal = 0.95;
+constexpr double kMaxContentRatioFair = 0.95;
+constexpr double kMaxColdContentRatioMinimal = 0.85;
+constexpr double kMaxMemoryRatio = 1.05;
 constexpr double kMaxClickToToolMs = 5.0;
 constexpr double kMaxClickToGoneMs = 50.0;
 
@@ -148,7 +148,7 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
       "Linux, content drawn, cold: launcher / minimal Qt";
   if (!subjects.cold_skipped.empty()) {
     AddMissingRow(table, "ashveil-launcher", subjects.cold_skipped);
-    table.AddTarget(Target{cold_target, "-", "<= 1", subjects.cold_skipped});
+    table.AddTarget(Target{cold_target, "-", "<= 0.85", subjects.cold_skipped});
   } else {
     const Figures* cold_launcher = &subjects.cold_launcher.figures;
     const Figures* cold_minimal = &subjects.cold_minimal.figures;

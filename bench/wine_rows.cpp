@@ -16,8 +16,8 @@ namespace {
 // The targets under Wine: the launcher's content drawn against the fair
 // reference, which has the same kinds of control, and against the bare
 // window with the same manifest; and one exe of at most 1 MiB.
-constexpr double kMaxContentRatioFair = 1.05;
-constexpr double kMaxContentRatioBare = 1.20;
+constexpr double kMaxContentRatioFair = 1.00;
+constexpr double kMaxContentRatioBare = 1.12;
 constexpr double kMaxExeKib = 1024;
 
 std::string FirstLineOf(const std::string& text) {

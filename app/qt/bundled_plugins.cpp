@@ -175,4 +175,12 @@ void FindBundledPlugins() {
   }
 }
 
+std::string ArchivePluginFolder() {
+  try {
+    return PluginFolder(ApplicationFolder());
+  } catch (...) {
+    return std::string();
+  }
+}
+
 }  // namespace ashveil

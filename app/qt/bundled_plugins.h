@@ -1,6 +1,8 @@
 #ifndef ASHVEIL_APP_QT_BUNDLED_PLUGINS_H_
 #define ASHVEIL_APP_QT_BUNDLED_PLUGINS_H_
 
+#include <string>
+
 namespace ashveil {
 
 // Hands Qt the plugins that the Linux archive brings beside the launcher
@@ -13,6 +15,11 @@ namespace ashveil {
 // Elsewhere it does nothing, and Qt reads qt.conf itself. Call before the
 // application object is made.
 void FindBundledPlugins();
+
+// The plugin folder that qt.conf beside the launcher names, as the Linux
+// archive brings it; an empty string where there is no qt.conf and Qt
+// takes the plugins of its own installation.
+std::string ArchivePluginFolder();
 
 }  // namespace ashveil
 

@@ -22,7 +22,7 @@
 
 namespace ashveil {
 
-LauncherWindow::LauncherWindow(FormSeams seams)
+LauncherWindow::LauncherWindow(FormSeams seams, Showing showing)
     : QWidget(nullptr,
               // Title, system menu and close button only: no minimise or
               // maximise button, and with the fixed size below the window
@@ -48,6 +48,7 @@ LauncherWindow::LauncherWindow(FormSeams seams)
   window_palette.setColor(QPalette::Window, ToQt(kForm1.background));
   setPalette(window_palette);
   setAutoFillBackground(true);
+  if (showing == Showing::kBeforeControls) MapCentred();
 
   focus_style_ = new FocusMarkStyle;
   focus_style_->setParent(this);
@@ -120,10 +121,12 @@ void LauncherWindow::CreateControl(const Control& control) {
     label->setFont(FittingFont(*label));
   }
   if (auto* button = qobject_cast<QPushButton*>(widget)) FitCaption(*button);
+  // A child of a window already shown stays hidden until told otherwise.
+  if (isVisible()) widget->show();
   controls_[static_cast<int>(control.id)] = widget;
 }
 
-void LauncherWindow::ShowCentred() {
+void LauncherWindow::MapCentred() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     // The frame's size is not known until the window manager has framed
     // the window, so the inner area is what gets centred. setGeometry (not
@@ -132,9 +135,17 @@ void LauncherWindow::ShowCentred() {
     inner.moveCenter(screen->availableGeometry().center());
     setGeometry(inner);
   }
-  control(kControls.front().id)->setFocus(Qt::OtherFocusReason);
   show();
   activateWindow();
+  // The request to map leaves for the display server now, not when the
+  // event loop next sends what is queued: the window manager works on it
+  // while this thread builds the controls.
+  QGuiApplication::sync();
+}
+
+void LauncherWindow::ShowCentred() {
+  control(kControls.front().id)->setFocus(Qt::OtherFocusReason);
+  if (!isVisible()) MapCentred();
 }
 
 void LauncherWindow::ShowFocusMarks() {

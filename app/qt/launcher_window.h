@@ -19,12 +19,20 @@ namespace ashveil {
 // click to the portable Form1, which decides what happens.
 class LauncherWindow : public QWidget, public FormView {
  public:
-  explicit LauncherWindow(FormSeams seams = FormSeams());
+  // When the window goes on the screen. kByShowCentred: hidden until
+  // ShowCentred. kBeforeControls: the constructor asks for it, centred,
+  // before it builds the controls, so that the window manager frames and
+  // maps the window while the launcher lays out its texts. Nothing is drawn
+  // before the event loop runs, by which time every control is there.
+  enum class Showing { kByShowCentred, kBeforeControls };
+
+  explicit LauncherWindow(FormSeams seams = FormSeams(),
+                          Showing showing = Showing::kByShowCentred);
 
   Form1& form() { return form_; }
 
-  // Shows the window centred on the screen, with the focus on the first
-  // control of the tab order.
+  // Shows the window centred on the screen, if it is not shown yet, with
+  // the focus on the first control of the tab order.
   void ShowCentred();
 
   QWidget* control(ControlId id) const {
@@ -44,6 +52,7 @@ class LauncherWindow : public QWidget, public FormView {
 
  private:
   void CreateControl(const Control& control);
+  void MapCentred();
 
   Form1 form_;
   // The desktop's style with the launcher's focus mark, for the buttons

@@ -7,15 +7,16 @@
 #include "app/qt/accessible_application.h"
 #include "app/qt/bundled_plugins.h"
 #include "app/qt/controller_focus.h"
-#include "app/qt/fontconfig_preload.h"
 #include "app/qt/launcher_window.h"
+#include "app/qt/start_up_preload.h"
 #include "app/qt/toolkit_start_watch.h"
 
 int main(int argc, char* argv[]) {
   ashveil::OpenStandardDescriptors();
   const std::optional<std::string> handed_over_failure =
       ashveil::HandedOverStartFailure();
-  if (!handed_over_failure) ashveil::StartFontconfigPreload();
+  if (!handed_over_failure)
+    ashveil::StartPreload(ashveil::PluginFilesBeforeStart());
 
   ashveil::FindBundledPlugins();
   ashveil::WatchToolkitStart(argv);
@@ -30,7 +31,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.ashveil.Launcher"));
   ashveil::InstallAccessibleRoles();
 
-  ashveil::LauncherWindow window;
+  ashveil::LauncherWindow window(
+      ashveil::FormSeams(), ashveil::LauncherWindow::Showing::kBeforeControls);
   window.form().Load();
   ashveil::ConnectGameControllers(window);
   window.ShowCentred();

@@ -54,23 +54,6 @@ std::vector<std::string>& Held() {
 char** launcher_argv = nullptr;
 std::optional<std::string> handed_over_failure;
 
-// Whether Qt tried X11 (its plugin "xcb"): QT_QPA_PLATFORM names the
-// platforms to try, separated by semicolons, each maybe with options after
-// a colon; without it, Qt 6 on Linux tries xcb.
-bool TriedX11() {
-  const std::string platforms = Variable("QT_QPA_PLATFORM");
-  if (platforms.empty()) return true;
-  std::size_t begin = 0;
-  while (begin <= platforms.size()) {
-    std::size_t end = platforms.find(';', begin);
-    if (end == std::string::npos) end = platforms.size();
-    const std::string platform = platforms.substr(begin, end - begin);
-    if (platform.substr(0, platform.find(':')) == "xcb") return true;
-    begin = end + 1;
-  }
-  return false;
-}
-
 bool Holds(const std::string& lines, const char* words) {
   return lines.find(words) != std::string::npos;
 }
@@ -139,7 +122,7 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context,
     // X11 as well (its xcb plugin gone with the rest, say): the box is
     // drawn without Qt, and nothing is started again.
     ShowPlainX11Box(*handed_over_failure);
-  } else if (TriedX11() ||
+  } else if (QtTriesX11() ||
              Holds(said, "Could not find the Qt platform plugin \"xcb\"")) {
     // Qt failed on X11 itself, so a start again there would fail alike:
     // the box is drawn without Qt, which also shows it where no platform
@@ -171,6 +154,20 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context,
 }
 
 }  // namespace
+
+bool QtTriesX11() {
+  const std::string platforms = Variable("QT_QPA_PLATFORM");
+  if (platforms.empty()) return true;
+  std::size_t begin = 0;
+  while (begin <= platforms.size()) {
+    std::size_t end = platforms.find(';', begin);
+    if (end == std::string::npos) end = platforms.size();
+    const std::string platform = platforms.substr(begin, end - begin);
+    if (platform.substr(0, platform.find(':')) == "xcb") return true;
+    begin = end + 1;
+  }
+  return false;
+}
 
 void OpenStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -13,6 +13,11 @@ namespace ashveil {
 // would start with a standard descriptor missing. Call first in main.
 void OpenStandardDescriptors();
 
+// Whether Qt tries X11 (its plugin "xcb"): QT_QPA_PLATFORM names the
+// platforms to try, separated by semicolons, each maybe with options after
+// a colon; without it, Qt 6 on Linux tries xcb.
+bool QtTriesX11();
+
 // Watches the toolkit's start. Without any display named, the player reads
 // one line on standard error that says so. When Qt gives up, the player
 // reads what Qt said on standard error, and in a message box where a
