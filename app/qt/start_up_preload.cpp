@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,10 @@
 namespace ashveil {
 
 namespace {
+
+// The thread StartPreload started, until WaitForPreload has seen it end.
+// Left running, it ends by itself; nothing else waits for it.
+std::optional<pthread_t> preload_thread;
 
 // Notes each library the process has loaded, and where the toolkit's own
 // lie.
@@ -75,7 +80,6 @@ void StartPreload(PluginFiles files) {
   // cannot be started only means the work happens later.
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   // The thread runs on any processor but this one. Linux may place a new
   // thread on its creator's processor, where it takes turns with the main
   // thread until it ends: the work is then no longer beside the start but
@@ -94,8 +98,15 @@ void StartPreload(PluginFiles files) {
   pthread_t thread;
   if (pthread_create(&thread, &attributes, Preload, context.get()) == 0) {
     context.release();
+    preload_thread = thread;
   }
   pthread_attr_destroy(&attributes);
+}
+
+void WaitForPreload() {
+  if (!preload_thread) return;
+  pthread_join(*preload_thread, nullptr);
+  preload_thread.reset();
 }
 
 }  // namespace ashveil

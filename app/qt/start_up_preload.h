@@ -17,6 +17,13 @@ PluginFiles PluginFilesBeforeStart();
 // main; it returns at once.
 void StartPreload(PluginFiles files);
 
+// Waits for the thread that StartPreload started to end; returns at once
+// when there is none. Before the launcher hands a failed start's message
+// to a start of its own on a descriptor of a given number, no other thread
+// may be opening and closing files: one closing the number it had open
+// would close the message.
+void WaitForPreload();
+
 }  // namespace ashveil
 
 #endif  // ASHVEIL_APP_QT_START_UP_PRELOAD_H_

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/qt/plain_x11_box.h"
+#include "app/qt/start_up_preload.h"
 #include "base/runtime_error.h"
 
 namespace ashveil {
@@ -62,6 +63,7 @@ bool Holds(const std::string& lines, const char* words) {
 // kHandoverDescriptor, for the run that shows it (HandedOverStartFailure).
 // Returns only when that cannot be done.
 void StartAgainToShow(const std::string& message) {
+  WaitForPreload();
   const int file = memfd_create(kHandoverName, MFD_CLOEXEC);
   if (file < 0) return;
   std::size_t written = 0;
