@@ -186,6 +186,12 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
   const std::optional<double> memory =
       MedianOfRatios(launcher->memory, minimal->memory);
   table.Add(RatioRow("launcher / minimal Qt", memory));
+  if (compared) {
+    table.AddSeries("(compared) --compare launcher", other->memory, "MiB",
+                    "%.2f");
+    table.Add(RatioRow("(compared) --compare / launcher",
+                       MedianOfRatios(other->memory, launcher->memory)));
+  }
   table.AddTarget("Linux, resident memory: launcher / minimal Qt", memory,
                   kMaxMemoryRatio, "%.3f", "");
 
