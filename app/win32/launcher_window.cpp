@@ -231,8 +231,7 @@ void LauncherWindow::CreateControls(int dpi) {
     }
   }
   PrepareAccessibleNames();
-  FitLabelFont();
-  caption_fonts_.Fit(controls_, font_.get(), dpi);
+  FitFonts(dpi);
   ShowStartOfLine(control(ControlId::kText1));
 }
 
@@ -250,9 +249,17 @@ void LauncherWindow::LayOut(int dpi) {
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   font_.Reset(font);
-  FitLabelFont();
-  caption_fonts_.Fit(controls_, font_.get(), dpi);
+  FitFonts(dpi);
   UpdateToolRects();
+}
+
+void LauncherWindow::FitFonts(int dpi) {
+  // Text is measured alike on every device context of the window's
+  // screen, so the window's own serves the label and every button.
+  HDC dc = GetDC(window_);
+  FitLabelFont(dc);
+  caption_fonts_.Fit(controls_, font_.get(), dpi, dc);
+  if (dc != nullptr) ReleaseDC(window_, dc);
 }
 
 void LauncherWindow::ShowCentred() {

@@ -88,10 +88,15 @@ class LauncherWindow : public FormView {
   void OnDpiChanged(int dpi, const RECT& suggested);
   // Places every control and sets the user-interface font at `dpi`.
   void LayOut(int dpi);
+  // Gives the credit label and the buttons their fonts for the window's
+  // font just set (see FitLabelFont and ButtonCaptionFonts), all measured
+  // on one device context of the window: under Wine each device context
+  // of a window is a request to the server for its visible region.
+  void FitFonts(int dpi);
   // Gives the credit label the largest size of the user-interface font at
-  // which its text fits its rectangle on one line: the window's font
-  // itself where that fits.
-  void FitLabelFont();
+  // which its text fits its rectangle on one line, as measured on `dc`:
+  // the window's font itself where that fits.
+  void FitLabelFont(HDC dc);
   // Moves each tooltip's rectangle to its control's place in the window.
   void UpdateToolRects();
   // Makes the tooltip control, once the window has been painted, with a
