@@ -189,7 +189,8 @@ void LauncherWindow::CreateControls(int dpi) {
     HWND parent = control.parent ? this->control(*control.parent) : window_;
     const ControlClass control_class = ClassOf(control.kind);
     DWORD style = WS_CHILD | WS_VISIBLE | control_class.style;
-    if (!control.enabled) style |= WS_DISABLED;
+    if (!control.enabled && !enabled_[static_cast<int>(control.id)])
+      style |= WS_DISABLED;
     const std::wstring text = ToWide(control.text);
     const PixelRect pixels = TwipsToPixels(control.rect, dpi);
     // A new child window goes to the bottom of its siblings' stack, and the
@@ -492,7 +493,10 @@ LRESULT LauncherWindow::BannerBoxProc(const ControlSubclass& subclass, HWND box,
   return AnswerGetObjectOrCallOriginal(subclass, box, message, wparam, lparam);
 }
 
-void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }
+void LauncherWindow::Enable(ControlId id) {
+  enabled_[static_cast<int>(id)] = true;
+  if (control(id) != nullptr) EnableWindow(control(id), TRUE);
+}
 
 void LauncherWindow::SetDescription(const std::string& text) {
   // Set once, at load; a screen reader may keep asking after the window

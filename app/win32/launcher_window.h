@@ -56,8 +56,9 @@ class LauncherWindow : public FormView {
   Form1& form() { return form_; }
 
   // Creates the window and its controls, hidden, with the tool buttons
-  // disabled, centred on the work area of the primary monitor. Throws
-  // RuntimeError when the system refuses.
+  // disabled unless Enable has been called for them already, centred on
+  // the work area of the primary monitor. Throws RuntimeError when the
+  // system refuses.
   void Create();
 
   // Shows the window where Create put it, active, with the focus on the
@@ -121,6 +122,9 @@ class LauncherWindow : public FormView {
   Form1 form_;
   HWND window_ = nullptr;
   std::array<HWND, kControls.size()> controls_ = {};
+  // The controls Enable was called for, kept for the controls made after
+  // it; Create makes them enabled.
+  std::array<bool, kControls.size()> enabled_ = {};
   // Each control's subclass, if it has one (see control_subclass.h); they
   // outlive the controls, which the destructor destroys first.
   std::array<ControlSubclass, kControls.size()> subclasses_ = {};
