@@ -436,6 +436,7 @@ void LauncherWindow::OnPaint(HWND box) {
   if (ShowsFocusMark(box))
     DrawFocusRing(dc, client, dpi_, kFocusRingLight, client.right);
   EndPaint(box, &paint);
+  banner_painted_ = true;
 }
 
 void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -480,8 +481,10 @@ LRESULT LauncherWindow::BannerBoxProc(const ControlSubclass& subclass, HWND box,
                                ? ShowsFocusMark(box) != marked
                                : !HidesFocusMarks(box);
       // The box is drawn again, and the label over it with it, before the
-      // next input is handled.
-      if (changes) {
+      // next input is handled. Before its first paint there is nothing to
+      // draw again: the focus it gets when the window first becomes active
+      // is drawn with everything else, in the window's first paint.
+      if (changes && self->banner_painted_) {
         RedrawWindow(box, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       }

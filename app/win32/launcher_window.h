@@ -145,6 +145,8 @@ class LauncherWindow : public FormView {
   int dpi_ = kReferenceDpi;
   GdiObject<HBRUSH> background_;
   BannerPictures banner_;
+  // Whether the banner box has been painted yet (see BannerBoxProc).
+  bool banner_painted_ = false;
   GdiObject<HFONT> font_;
   // The credit label's own size of the user-interface font, where the
   // text does not fit in the window's font; null while it does.
