@@ -16,8 +16,10 @@ SIZE CaptionRoom(HWND button, int dpi) {
 }
 
 void ButtonCaptionFonts::Fit(const std::array<HWND, kControls.size()>& controls,
-                             HFONT font, int dpi) {
-  if (font == nullptr) return;  // The buttons keep the system's font.
+                             HFONT font, int dpi, HDC dc) {
+  // Without a font the buttons keep the system's; without a device context
+  // nothing can be measured, and they keep the window's.
+  if (font == nullptr || dc == nullptr) return;
   LOGFONTW face = {};
   const bool known = GetObjectW(font, sizeof face, &face) == sizeof face;
   for (const Control& control : kControls) {
@@ -26,15 +28,12 @@ void ButtonCaptionFonts::Fit(const std::array<HWND, kControls.size()>& controls,
     HWND button = controls[index];
     const std::wstring text = ToWide(control.text);
     const SIZE room = CaptionRoom(button, dpi);
-    HDC dc = GetDC(button);
-    if (dc == nullptr) continue;
     HFONT fitting = nullptr;
     // Where the caption fits, as at the usual sizes of the message font,
     // the button keeps the window's font: no font of its own is made.
     if (known && !FitsOnOneLine(dc, font, text, room)) {
       fitting = CreateFittingFont(dc, face, text, room);
     }
-    ReleaseDC(button, dc);
     if (fitting != nullptr) {
       // The button lets go of its old size before that is deleted.
       SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(fitting), TRUE);

@@ -24,11 +24,12 @@ SIZE CaptionRoom(HWND button, int dpi);
 class ButtonCaptionFonts {
  public:
   // Fits the caption of every button of `controls`, which have just been
-  // given `font`, the window's font at `dpi`: a button whose caption fits
+  // given `font`, the window's font at `dpi`, measuring on `dc`, a device
+  // context of the window the buttons are in: a button whose caption fits
   // keeps it, and a size of its own from an earlier font or density is
   // let go once the button no longer holds it.
   void Fit(const std::array<HWND, kControls.size()>& controls, HFONT font,
-           int dpi);
+           int dpi, HDC dc);
 
  private:
   std::array<GdiObject<HFONT>, kControls.size()> fonts_;

@@ -43,14 +43,14 @@ HFONT CreateFittingFont(HDC dc, const LOGFONTW& font, std::wstring_view text,
   return at(height);
 }
 
-void LauncherWindow::FitLabelFont() {
+void LauncherWindow::FitLabelFont(HDC dc) {
   HWND label = control(ControlId::kLabel1);
-  if (font_.get() == nullptr) return;  // The label keeps the system's font.
+  // Without a font the label keeps the system's; without a device context
+  // nothing can be measured, and it keeps the window's.
+  if (font_.get() == nullptr || dc == nullptr) return;
   RECT box;
   GetClientRect(label, &box);
   const SIZE room = {box.right, box.bottom};
-  HDC dc = GetDC(label);
-  if (dc == nullptr) return;
   const std::wstring text = ToWide(GetControl(ControlId::kLabel1).text);
   // Where the text fits in the window's font, as on the usual screens, the
   // label keeps that font, which it was given with every other control:
@@ -61,7 +61,6 @@ void LauncherWindow::FitLabelFont() {
   if (!fits && GetObjectW(font_.get(), sizeof font, &font) == sizeof font) {
     fitting = CreateFittingFont(dc, font, text, room);
   }
-  ReleaseDC(label, dc);
   if (fits) {
     // A size of its own from an earlier density is no longer held by the
     // label, which has the window's new font (see LayOut).

@@ -189,7 +189,8 @@ void LauncherWindow::CreateControls(int dpi) {
     HWND parent = control.parent ? this->control(*control.parent) : window_;
     const ControlClass control_class = ClassOf(control.kind);
     DWORD style = WS_CHILD | WS_VISIBLE | control_class.style;
-    if (!control.enabled) style |= WS_DISABLED;
+    if (!control.enabled && !enabled_[static_cast<int>(control.id)])
+      style |= WS_DISABLED;
     const std::wstring text = ToWide(control.text);
     const PixelRect pixels = TwipsToPixels(control.rect, dpi);
     // A new child window goes to the bottom of its siblings' stack, and the
@@ -231,8 +232,7 @@ void LauncherWindow::CreateControls(int dpi) {
     }
   }
   PrepareAccessibleNames();
-  FitLabelFont();
-  caption_fonts_.Fit(controls_, font_.get(), dpi);
+  FitFonts(dpi);
   ShowStartOfLine(control(ControlId::kText1));
 }
 
@@ -250,9 +250,17 @@ void LauncherWindow::LayOut(int dpi) {
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   font_.Reset(font);
-  FitLabelFont();
-  caption_fonts_.Fit(controls_, font_.get(), dpi);
+  FitFonts(dpi);
   UpdateToolRects();
+}
+
+void LauncherWindow::FitFonts(int dpi) {
+  // Text is measured alike on every device context of the window's
+  // screen, so the window's own serves the label and every button.
+  HDC dc = GetDC(window_);
+  FitLabelFont(dc);
+  caption_fonts_.Fit(controls_, font_.get(), dpi, dc);
+  if (dc != nullptr) ReleaseDC(window_, dc);
 }
 
 void LauncherWindow::ShowCentred() {
@@ -428,6 +436,7 @@ void LauncherWindow::OnPaint(HWND box) {
   if (ShowsFocusMark(box))
     DrawFocusRing(dc, client, dpi_, kFocusRingLight, client.right);
   EndPaint(box, &paint);
+  banner_painted_ = true;
 }
 
 void LauncherWindow::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -472,8 +481,10 @@ LRESULT LauncherWindow::BannerBoxProc(const ControlSubclass& subclass, HWND box,
                                ? ShowsFocusMark(box) != marked
                                : !HidesFocusMarks(box);
       // The box is drawn again, and the label over it with it, before the
-      // next input is handled.
-      if (changes) {
+      // next input is handled. Before its first paint there is nothing to
+      // draw again: the focus it gets when the window first becomes active
+      // is drawn with everything else, in the window's first paint.
+      if (changes && self->banner_painted_) {
         RedrawWindow(box, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       }
@@ -485,7 +496,10 @@ LRESULT LauncherWindow::BannerBoxProc(const ControlSubclass& subclass, HWND box,
   return AnswerGetObjectOrCallOriginal(subclass, box, message, wparam, lparam);
 }
 
-void LauncherWindow::Enable(ControlId id) { EnableWindow(control(id), TRUE); }
+void LauncherWindow::Enable(ControlId id) {
+  enabled_[static_cast<int>(id)] = true;
+  if (control(id) != nullptr) EnableWindow(control(id), TRUE);
+}
 
 void LauncherWindow::SetDescription(const std::string& text) {
   // Set once, at load; a screen reader may keep asking after the window

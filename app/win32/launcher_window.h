@@ -56,8 +56,9 @@ class LauncherWindow : public FormView {
   Form1& form() { return form_; }
 
   // Creates the window and its controls, hidden, with the tool buttons
-  // disabled, centred on the work area of the primary monitor. Throws
-  // RuntimeError when the system refuses.
+  // disabled unless Enable has been called for them already, centred on
+  // the work area of the primary monitor. Throws RuntimeError when the
+  // system refuses.
   void Create();
 
   // Shows the window where Create put it, active, with the focus on the
@@ -88,10 +89,15 @@ class LauncherWindow : public FormView {
   void OnDpiChanged(int dpi, const RECT& suggested);
   // Places every control and sets the user-interface font at `dpi`.
   void LayOut(int dpi);
+  // Gives the credit label and the buttons their fonts for the window's
+  // font just set (see FitLabelFont and ButtonCaptionFonts), all measured
+  // on one device context of the window: under Wine each device context
+  // of a window is a request to the server for its visible region.
+  void FitFonts(int dpi);
   // Gives the credit label the largest size of the user-interface font at
-  // which its text fits its rectangle on one line: the window's font
-  // itself where that fits.
-  void FitLabelFont();
+  // which its text fits its rectangle on one line, as measured on `dc`:
+  // the window's font itself where that fits.
+  void FitLabelFont(HDC dc);
   // Moves each tooltip's rectangle to its control's place in the window.
   void UpdateToolRects();
   // Makes the tooltip control, once the window has been painted, with a
@@ -116,6 +122,9 @@ class LauncherWindow : public FormView {
   Form1 form_;
   HWND window_ = nullptr;
   std::array<HWND, kControls.size()> controls_ = {};
+  // The controls Enable was called for, kept for the controls made after
+  // it; Create makes them enabled.
+  std::array<bool, kControls.size()> enabled_ = {};
   // Each control's subclass, if it has one (see control_subclass.h); they
   // outlive the controls, which the destructor destroys first.
   std::array<ControlSubclass, kControls.size()> subclasses_ = {};
@@ -136,6 +145,8 @@ class LauncherWindow : public FormView {
   int dpi_ = kReferenceDpi;
   GdiObject<HBRUSH> background_;
   BannerPictures banner_;
+  // Whether the banner box has been painted yet (see BannerBoxProc).
+  bool banner_painted_ = false;
   GdiObject<HFONT> font_;
   // The credit label's own size of the user-interface font, where the
   // text does not fit in the window's font; null while it does.

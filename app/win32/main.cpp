@@ -17,9 +17,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/,
   window.form().Guarded([&] {
     if (library_search != ERROR_SUCCESS)
       throw ashveil::LibrarySearchError(library_search);
-    window.Create();
   });
+  // The tools are looked for before the window is made, so that the
+  // buttons of those found are made enabled: enabling a control once it
+  // is there is another round trip to the server under Wine.
   window.form().Load();
+  window.form().Guarded([&] { window.Create(); });
   window.ShowCentred();
   return ashveil::RunMessageLoop(window.window());
 }
