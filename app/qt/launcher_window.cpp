@@ -1,5 +1,6 @@
 #include "app/qt/launcher_window.h"
 
+#include <qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -9,12 +10,15 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <limits>
 
 #include "app/qt/banner_box.h"
 #include "app/qt/caption_font.h"
 #include "app/qt/fitting_font.h"
 #include "app/qt/focus_mark_style.h"
+#include "app/qt/library_function.h"
 #include "app/qt/message_box.h"
 #include "app/qt/one_line_validator.h"
 #include "app/qt/read_artwork.h"
@@ -137,10 +141,22 @@ void LauncherWindow::MapCentred() {
   }
   show();
   activateWindow();
-  // The request to map leaves for the display server now, not when the
-  // event loop next sends what is queued: the window manager works on it
-  // while this thread builds the controls.
-  QGuiApplication::sync();
+  // The request to map leaves for the X server now, not when the event
+  // loop next sends what is queued: the window manager works on it while
+  // this thread builds the controls. A flush of the connection only, not
+  // QGuiApplication::sync, which would also run the event loop, here before
+  // the controls are there. libxcb is loaded already, under Qt's X11
+  // plugin; elsewhere (Wayland) a window shows with its first picture.
+  if (const auto* x11 =
+          qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    // Qt's offscreen platform answers too, with no connection.
+    xcb_connection_t* connection = x11->connection();
+    decltype(&xcb_flush) flush = nullptr;
+    if (connection != nullptr &&
+        FindFunction(RTLD_DEFAULT, "xcb_flush", flush)) {
+      flush(connection);
+    }
+  }
 }
 
 void LauncherWindow::ShowCentred() {
