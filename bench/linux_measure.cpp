@@ -148,7 +148,9 @@ void AddLinuxRows(Table& table, const LinuxSubjects& subjects,
       "Linux, content drawn, cold: launcher / minimal Qt";
   if (!subjects.cold_skipped.empty()) {
     AddMissingRow(table, "ashveil-launcher", subjects.cold_skipped);
-    table.AddTarget(Target{cold_target, "-", "<= 0.85", subjects.cold_skipped});
+    table.AddTarget(Target{cold_target, "-",
+                           "<= " + Format("%.2f", kMaxColdContentRatioMinimal),
+                           subjects.cold_skipped});
   } else {
     const Figures* cold_launcher = &subjects.cold_launcher.figures;
     const Figures* cold_minimal = &subjects.cold_minimal.figures;

@@ -23,9 +23,11 @@ struct PluginFiles {
   bool x11 = true;
 };
 
-// Calls `visit` with the path of each of those files that is there: the
-// plugins' files in those folders, then the X11 plugin's libraries that the
-// process has not loaded, found in `files.libraries`.
+// Calls `visit` with the path of each of those files: the plugins' files
+// that are in those folders, then each library the X11 plugin needs, and
+// those need in turn, that the process has not loaded, by the path it
+// would have in `files.libraries` (which a library of another folder does
+// not: reading it ahead then simply finds nothing).
 void ForEachPluginFile(const PluginFiles& files,
                        const std::function<void(const std::string&)>& visit);
 
